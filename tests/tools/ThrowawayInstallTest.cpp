@@ -1,0 +1,155 @@
+// tools/throwaway-install.sh: the installation it makes, and the command it
+// prints run as a user would, on a private X server with keys for "&Ja" and
+// "&Beenden": afterwards only what the uninstall leaves by design is there.
+#include "support/TestSupport.h"
+#include "support/XServer.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tolv::test::PrivateXServer;
+
+namespace {
+
+const std::string Script = std::string(TOLV_SOURCE_DIR) + "/tools/throwaway-install.sh";
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+Result RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+// Every entry below the folder, as relative paths, sorted.
+std::vector<std::string> Tree(const fs::path& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        out.push_back(e.path().lexically_relative(dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The registry's values as "Key\Path Name=Text" lines, sorted.
+std::vector<std::string> RegistryValues(const std::string& db)
+{
+    const Result r = RunProgram("sqlite3", {QString::fromStdString(db),
+                                     "WITH RECURSIVE p(id, path) AS ("
+                                     " SELECT id, name FROM keys WHERE parent IS NULL UNION ALL"
+                                     " SELECT k.id, p.path || '\\' || k.name FROM keys k JOIN p ON k.parent = p.id)"
+                                     " SELECT p.path || ' ' || v.name || '=' || CAST(v.data AS TEXT)"
+                                     " FROM vals v JOIN p ON v.key = p.id ORDER BY 1;"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return tolv::test::Lines(r.out);
+}
+
+// Waits for the program's window of that caption and presses space on its
+// focused button.
+::testing::AssertionResult PressOn(const PrivateXServer& x, const QString& caption)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.Display());
+    const Result found = RunProgram("timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                         "^" + caption + "$"}, env);
+    const std::vector<std::string> ids = tolv::test::Lines(found.out);
+    if (found.exitCode != 0 || ids.empty())
+        return ::testing::AssertionFailure() << "no window \"" << caption.toStdString() << "\": " << found.err;
+    // No window manager gives the focus: the window takes it here.
+    const Result pressed = RunProgram("xdotool", {"windowfocus", "--sync", QString::fromStdString(ids.front()), "key", "space"}, env);
+    if (pressed.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << pressed.err;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(ThrowawayInstall, ThePrintedCommandRemovesWhatTheScriptMade)
+{
+    tolv::test::EnsureApplication();
+    tolv::test::TempDir tmp;
+    const fs::path dir = tmp.path() / "install";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOLV_BUILD", QString::fromStdString(fs::path(TOLV_BIN_DIR).parent_path().string()));
+    const Result made = RunProgram("bash", {QString::fromStdString(Script), QString::fromStdString(dir.string())}, env);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    EXPECT_EQ(Tree(dir), (std::vector<std::string>{
+                             "C",
+                             "C/Programme",
+                             "C/Programme/Tolvaria",
+                             "C/Programme/Tolvaria/Karten",
+                             "C/Programme/Tolvaria/Pics",
+                             "C/Programme/Tolvaria/Pics/Pic1.jpg",
+                             "C/Programme/Tolvaria/Tlv10.html",
+                             "C/Programme/Tolvaria/Tolvplan",
+                             "C/Startmenue",
+                             "C/Startmenue/Tolvaria",
+                             "C/Startmenue/Tolvaria/Tolvaria Feldwerker.lnk",
+                             "Uninstall.inf",
+                             "registry.sqlite",
+                         }));
+    EXPECT_TRUE(fs::is_symlink(dir / "C/Startmenue/Tolvaria/Tolvaria Feldwerker.lnk"));
+    const std::string db = (dir / "registry.sqlite").string();
+    EXPECT_EQ(RegistryValues(db).size(), 8u);
+
+    // The command is the last line, as a user would paste it.
+    const std::vector<std::string> lines = tolv::test::Lines(made.out);
+    ASSERT_FALSE(lines.empty());
+    const std::string command = lines.back();
+    EXPECT_NE(command.find("UNINSTALL_DRIVE_C="), std::string::npos) << command;
+    EXPECT_NE(command.find(std::string(TOLV_BIN_DIR) + "/Uninstall "), std::string::npos) << command;
+
+    PrivateXServer x;
+    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+    QProcess uninstall;
+    ASSERT_TRUE(x.Start(uninstall, "bash", {"-c", QString::fromStdString(command)}));
+    EXPECT_TRUE(PressOn(x, "Willkommen."));
+    EXPECT_TRUE(PressOn(x, "Fertig."));
+    const bool ended = uninstall.waitForFinished(30000);
+    if (!ended)
+        uninstall.kill();
+    ASSERT_TRUE(ended) << uninstall.readAllStandardError().toStdString();
+    EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardError().toStdString();
+
+    // Folders go only when listed and empty: the drive's two parents stay.
+    EXPECT_EQ(Tree(dir), (std::vector<std::string>{"C", "C/Programme", "C/Startmenue", "registry.sqlite"}));
+    // Of the values only the other installation's web-update entry stays,
+    // in a list one entry shorter.
+    EXPECT_EQ(RegistryValues(db), (std::vector<std::string>{
+                                      "HKEY_LOCAL_MACHINE\\Software\\quorran\\Pakoreth_UPD_WEB SetupCount=1",
+                                      "HKEY_LOCAL_MACHINE\\Software\\quorran\\Pakoreth_UPD_WEB\\Program1 "
+                                      "UpdateID=ANDERES-PROGRAMM",
+                                  }));
+}
+
+TEST(ThrowawayInstall, RefusesAFolderThatHoldsSomething)
+{
+    tolv::test::TempDir tmp;
+    tolv::test::WriteBytes(tmp.file("mine.txt"), "keep");
+    const Result r = RunProgram("bash", {QString::fromStdString(Script), QString::fromStdString(tmp.str())});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
+    EXPECT_EQ(Tree(tmp.path()), (std::vector<std::string>{"mine.txt"}));
+}
