@@ -42,6 +42,54 @@ void ExpectSound(const std::string& path)
     sqlite3_close(db);
 }
 
+// Changes the database behind the store's back, as damage would: with the
+// checks SQLite could make switched off.
+void Tamper(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, ("PRAGMA ignore_check_constraints = ON;" + sql).c_str(), nullptr, nullptr, &error),
+              SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// One byte of every copy of the text in the pages of the named index
+// changed: the index stays a sound tree but no longer finds the rows.
+void CorruptIndex(const std::string& path, const std::string& index, const std::string& text)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                     "WHERE name = ?", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const auto page = std::size_t(sqlite3_column_int64(s, 0));
+    const auto pageSize = std::size_t(sqlite3_column_int64(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    std::string bytes = tolv::test::ReadBytes(path);
+    std::string_view body(bytes.data() + (page - 1) * pageSize, pageSize);
+    std::size_t changed = 0;
+    for (auto at = body.find(text); at != std::string_view::npos; at = body.find(text, at + 1), ++changed)
+        bytes[(page - 1) * pageSize + at + text.size() - 1] ^= 0x20;
+    ASSERT_GT(changed, 0u);
+    tolv::test::WriteBytes(path, bytes);
+}
+
+const std::string kList = "\\Software\\quorran\\Pakoreth_UPD_WEB";
+
+// An entry of the web-update list with a key below it that holds a value.
+void MakeDeepEntry(TRegistry& reg)
+{
+    reg.SetRootKey(RootKey::LocalMachine);
+    ASSERT_TRUE(reg.OpenKey(kList + "\\Program3\\Deep", true));
+    reg.WriteString("d", "deep");
+}
+
 std::string Message(const std::function<void()>& f)
 {
     try {
@@ -109,6 +157,25 @@ TEST(Registry, OpenResolvesFromTheRootOrTheOpenKeyWithoutCase)
     EXPECT_FALSE(reg.KeyExists("\\Software"));
 }
 
+TEST(Registry, ASelectedKeyIsTheOpenKeyWithoutBeingMade)
+{
+    Store s;
+    TRegistry reg(s.path);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Shared", true));
+    reg.WriteString("Val", "other");
+    ASSERT_TRUE(reg.SelectKey("\\Software\\Gone"));
+    ASSERT_TRUE(reg.SelectKey("Software\\Shared"));   // goes on from the missing key
+    EXPECT_EQ(reg.CurrentPath(), "\\Software\\Gone\\Software\\Shared");
+    EXPECT_EQ(reg.ReadString("Val"), "");
+    EXPECT_FALSE(reg.DeleteValue("Val"));
+    EXPECT_EQ(Message([&] { reg.WriteString("Val", "x"); }), "Konnte Daten für 'Val' nicht setzen");
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Gone"));
+    EXPECT_FALSE(reg.SelectKey("A\\\\B"));
+    EXPECT_EQ(reg.CurrentPath(), "\\Software\\Gone\\Software\\Shared");
+    ASSERT_TRUE(reg.SelectKey("\\Software\\Shared"));
+    EXPECT_EQ(reg.ReadString("Val"), "other");
+}
+
 TEST(Registry, ValuesAreTypedAndReadWithoutCase)
 {
     Store s;
@@ -150,10 +217,8 @@ TEST(Registry, MoveKeyCopiesValuesAndSubkeysOnlyOntoAFreeName)
 {
     Store s;
     TRegistry reg(s.path);
-    reg.SetRootKey(RootKey::LocalMachine);
-    const std::string list = "\\Software\\quorran\\Pakoreth_UPD_WEB";
-    ASSERT_TRUE(reg.OpenKey(list + "\\Program3\\Deep", true));
-    reg.WriteString("d", "deep");
+    MakeDeepEntry(reg);
+    const std::string& list = kList;
     ASSERT_TRUE(reg.OpenKey(list + "\\Program3", false));
     reg.WriteString("UpdateID", "three");
     ASSERT_TRUE(reg.OpenKey(list + "\\Program1", true));
@@ -181,6 +246,118 @@ TEST(Registry, MoveKeyCopiesValuesAndSubkeysOnlyOntoAFreeName)
     EXPECT_EQ(Message([&] { reg.MoveKey(list + "\\Program1", list + "\\\\P", true); }),
               "Erzeugung von Schlüssel " + list + "\\\\P misslungen");
     EXPECT_TRUE(reg.KeyExists(list + "\\Program1"));
+}
+
+// A store that cannot be trusted is reported at the first operation, never
+// read as empty or as something else; the file is left as it was.
+TEST(Registry, ADamagedDatabaseIsReportedWhenOpened)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string& p) { tolv::test::WriteBytes(p, std::string(600, 'x')); },
+         "file is not a database"},
+        {"an index that lost its rows",
+         [](const std::string& p) { CorruptIndex(p, "sqlite_autoindex_vals_1", "setupcount"); }, "index"},
+        {"a root below one of its keys",
+         [](const std::string& p) { Tamper(p, "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'Deep') "
+                                              "WHERE id = 3"); },
+         ""},
+        {"a key its own parent",
+         [](const std::string& p) { Tamper(p, "INSERT INTO keys VALUES(100, 100, 'Self', 'self')"); }, ""},
+        {"two keys each the other's parent",
+         [](const std::string& p) {
+             Tamper(p, "INSERT INTO keys VALUES(100, 101, 'A', 'a'); INSERT INTO keys VALUES(101, 100, 'B', 'b')");
+         },
+         ""},
+        {"a key whose parent is missing",
+         [](const std::string& p) { Tamper(p, "INSERT INTO keys VALUES(100, 999, 'Lost', 'lost')"); }, ""},
+        {"a value whose key is missing",
+         [](const std::string& p) { Tamper(p, "INSERT INTO vals VALUES(999, 'v', 'v', 1, x'00')"); }, ""},
+        {"sibling names equal without regard to case",
+         [](const std::string& p) { Tamper(p, "INSERT INTO keys(parent, name, folded) VALUES(3, 'SOFTWARE', 'SOFTWARE')"); },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        {
+            TRegistry reg(s.path);
+            MakeDeepEntry(reg);
+            ASSERT_TRUE(reg.OpenKey(kList, false));
+            reg.WriteString("SetupCount", "3");
+        }
+        c.damage(s.path);
+        const std::string before = tolv::test::ReadBytes(s.path);
+        TRegistry reg(s.path);
+        reg.SetRootKey(RootKey::LocalMachine);
+        const std::string message = Message([&] { reg.OpenKey(kList, false); });
+        EXPECT_EQ(message.rfind("Die Registry-Datenbank " + s.path + " kann nicht gelesen werden: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        EXPECT_NE(Message([&] { reg.ReadString("SetupCount"); }), "(nothing raised)");
+        EXPECT_NE(Message([&] { reg.WriteString("SetupCount", "2"); }), "(nothing raised)");
+        EXPECT_TRUE(tolv::test::ReadBytes(s.path) == before) << "the file was changed";
+    }
+}
+
+// What SQLite can refuse itself, a file the store made refuses to anyone.
+TEST(Registry, ANewFileRefusesWhatWouldBreakTheTree)
+{
+    Store s;
+    {
+        TRegistry reg(s.path);
+        ASSERT_TRUE(reg.OpenKey("\\Software", true));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char* sql : {
+             "INSERT INTO keys VALUES(100, 100, 'Self', 'self')",
+             "INSERT INTO keys VALUES(100, 999, 'Lost', 'lost')",
+             "INSERT INTO keys(parent, name, folded) VALUES(2, 'software', 'software')",
+             "INSERT INTO keys(parent, name, folded) VALUES(NULL, 'Root', 'root')",
+             "UPDATE keys SET parent = 7 WHERE id = 3",
+             "INSERT INTO vals VALUES(999, 'v', 'v', 1, x'00')",
+         }) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
+    }
+    sqlite3_close(db);
+}
+
+// Nothing in SQLite failed, yet the row was not written: a trigger of the
+// file throws the write away.
+TEST(Registry, AWriteThatDidNotHappenRaises)
+{
+    Store s;
+    TRegistry reg(s.path);
+    ASSERT_TRUE(reg.OpenKey(kList, true));
+    reg.WriteString("SetupCount", "3");
+    Tamper(s.path, "CREATE TRIGGER lost_insert BEFORE INSERT ON vals BEGIN SELECT RAISE(IGNORE); END;"
+                   "CREATE TRIGGER lost_update BEFORE UPDATE ON vals BEGIN SELECT RAISE(IGNORE); END;");
+    EXPECT_EQ(Message([&] { reg.WriteString("SetupCount", "2"); }), "Konnte Daten für 'SetupCount' nicht setzen");
+    EXPECT_EQ(Message([&] { reg.WriteString("New", "n"); }), "Konnte Daten für 'New' nicht setzen");
+    EXPECT_EQ(reg.ReadString("SetupCount"), "3");
+}
+
+// A loop in the tree that appears while the store is open: moving or
+// deleting a key through it raises, and changes nothing.
+TEST(Registry, ALoopMetOnTheWayRaisesInsteadOfRecursing)
+{
+    Store s;
+    TRegistry reg(s.path);
+    MakeDeepEntry(reg);
+    const std::string& list = kList;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Other", true));
+    Tamper(s.path, "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'Deep') WHERE id = 3");
+    const std::string before = tolv::test::ReadBytes(s.path);
+    EXPECT_EQ(Message([&] { reg.MoveKey(list + "\\Program3", list + "\\Program2", true); }),
+              "Erzeugung von Schlüssel " + list + "\\Program2 misslungen");
+    EXPECT_NE(Message([&] { reg.DeleteKey(list + "\\Program3"); }), "(nothing raised)");
+    EXPECT_TRUE(tolv::test::ReadBytes(s.path) == before) << "the file was changed";
 }
 
 // A process killed at any moment leaves every operation done or undone: the
