@@ -7,25 +7,18 @@
 
 namespace tolv {
 
-namespace {
-std::string& TitleStore()
+std::string ApplicationTitle()
 {
-    static std::string title = "Tolvplan";
-    return title;
-}
-} // namespace
-
-const std::string& ApplicationTitle()
-{
-    return TitleStore();
+    // Held by the platform, for the libraries without the editor too (the
+    // print jobs' questions).
+    return plat::ApplicationTitle();
 }
 
 void SetApplicationTitle(const std::string& title)
 {
-    TitleStore() = title;
-    // Libraries without the editor (the print jobs' questions) caption
-    // their boxes with Qt's application display name.
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+    // Not Qt's application display name: Qt would add that to every
+    // window's caption ("Drucken — ..."), and the captions are the windows' own.
+    plat::SetApplicationTitle(title);
 }
 
 void ShowException(const std::exception_ptr& e)

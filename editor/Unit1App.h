@@ -9,7 +9,7 @@
 namespace tolv {
 
 // The application title, the caption of the default error box.
-const std::string& ApplicationTitle();
+std::string ApplicationTitle();
 void SetApplicationTitle(const std::string& title);
 
 // The default error box: the exception's message, captioned with the

@@ -16,6 +16,10 @@
 int main(int argc, char** argv)
 {
     tolv::TApplication app(argc, argv);
+    // How the desktop knows the program; the application title set below
+    // is no part of any window's caption.
+    QCoreApplication::setApplicationName("Tolvplan");
+    QGuiApplication::setDesktopFileName("tolvplan");
 
     const plat::GermanQtTexts qtGerman;
     plat::SubstituteWindowsFaces();

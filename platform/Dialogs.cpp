@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -132,6 +134,26 @@ std::string ResolveDialogFileName(const FileDialogRequest& request, const std::s
 std::string OverwriteQuestionText(const std::string& fileName)
 {
     return ExtractFileName(fileName) + " ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?";
+}
+
+namespace {
+std::string& TitleStore()
+{
+    static std::string title;
+    return title;
+}
+} // namespace
+
+std::string ApplicationTitle()
+{
+    if (TitleStore().empty() && QCoreApplication::instance())
+        return QCoreApplication::applicationName().toStdString();
+    return TitleStore();
+}
+
+void SetApplicationTitle(const std::string& title)
+{
+    TitleStore() = title;
 }
 
 MsgResult ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon,

@@ -158,6 +158,13 @@ private:
     DialogSeam* previous_;
 };
 
+// The application title: the caption of the program's error boxes and of
+// the questions the libraries ask. Window captions do not carry it (the
+// windows' captions are their own); before it is set, the application's
+// name.
+std::string ApplicationTitle();
+void SetApplicationTitle(const std::string& title);
+
 // Shorthand for the common box.
 MsgResult ShowMessage(const std::string& text, const std::string& caption,
                       MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::OK);

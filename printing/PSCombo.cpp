@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -126,7 +125,7 @@ void TPreviewComboBox::ApplyScaleText(const std::string& text)
         failed = true;
     }
     if (failed)
-        plat::ShowMessage(LoadStr(sInvalidScale), QGuiApplication::applicationDisplayName().toStdString());
+        plat::ShowMessage(LoadStr(sInvalidScale), plat::ApplicationTitle());
 }
 
 void TPreviewComboBox::FocusPreview()

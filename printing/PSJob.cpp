@@ -3,7 +3,6 @@
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +31,7 @@ int MulDivTrunc(int a, int b, int c)
 
 std::string ApplicationTitle()
 {
-    return QGuiApplication::applicationDisplayName().toStdString();
+    return plat::ApplicationTitle();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "printing/PSCommon.h"
 #include "printing/PSGlyphs.h"
 
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -52,7 +51,7 @@ TCustomPreviewToolbar::TCustomPreviewToolbar(QWidget* parent) : QFrame(parent)
             try {
                 ButtonClick(kind);
             } catch (const std::exception& e) {
-                plat::ShowMessage(e.what(), QGuiApplication::applicationDisplayName().toStdString(),
+                plat::ShowMessage(e.what(), plat::ApplicationTitle(),
                                   plat::MsgIcon::Error);
             }
         });

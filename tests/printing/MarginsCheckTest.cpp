@@ -1,6 +1,6 @@
 #include "JobFixture.h"
 
-#include <QGuiApplication>
+#include "platform/Dialogs.h"
 
 using namespace printing;
 using plat::MsgResult;
@@ -19,7 +19,7 @@ class MarginsTest : public JobTest {
 protected:
     MarginsTest()
     {
-        QGuiApplication::setApplicationDisplayName("Tolvaria Feldwerker");
+        plat::SetApplicationTitle("Tolvaria Feldwerker");
         job.SetOptions({joMargins});
         updates = 0;
     }
