@@ -64,6 +64,9 @@ public:
     // the list is empty). Choosing another printer is refused while a
     // document is open.
     virtual std::vector<std::string> Printers() const = 0;
+    // Reads the list again as the print system has it now (a queue may have
+    // gone or come since); the current printer stays when it is still there.
+    virtual void Refresh() {}
     virtual int PrinterIndex() const = 0;
     virtual void SetPrinterIndex(int index) = 0;
 

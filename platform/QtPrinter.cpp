@@ -1,5 +1,6 @@
 #include "platform/QtPrinter.h"
 
+#include "platform/CupsJob.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -52,6 +55,20 @@ std::string WriteErrorText(const std::string& file, const std::error_code& error
     if (error)
         text += ": " + error.message();
     return text;
+}
+
+// A new file of its own in the temporary folder for a queue's document;
+// empty when none can be made.
+std::string NewSpoolFile()
+{
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+    std::string name = ((error ? std::filesystem::path("/tmp") : dir) / "tolvplan-druck-XXXXXX.pdf").string();
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
 }
 
 } // namespace
@@ -315,13 +332,23 @@ bool QtPrinter::BeginDoc()
     Configure();
     const SheetGeometry sheet = Sheet();
     if (IsPdfPrinter()) {
-        if (!BeginPdfDocument())
+        const std::string file = PdfFileForDocument();
+        if (file.empty())
             return false;
+        BeginPdfDocument(file);
     } else {
-        printer_->setDocName(QString::fromStdString(title_));
-        if (!painter_.begin(printer_.get()))
-            throw EPrinter("Der Drucker " + names_[static_cast<std::size_t>(index_)]
-                           + " nimmt keinen Druckauftrag an");
+        // A queue's document is written as a PDF file first and handed to
+        // the print system when it ends, so that its answer can be told.
+        const std::string spool = NewSpoolFile();
+        if (spool.empty())
+            throw EPrinter("Der Druckauftrag kann nicht angelegt werden: keine temporäre Datei");
+        spoolFile_ = spool;
+        try {
+            BeginPdfDocument(spool);
+        } catch (...) {
+            RemoveSpoolFile();
+            throw;
+        }
     }
     // The device's origin is the printable corner, as on the platform the
     // jobs were written for.
@@ -332,11 +359,8 @@ bool QtPrinter::BeginDoc()
     return true;
 }
 
-bool QtPrinter::BeginPdfDocument()
+void QtPrinter::BeginPdfDocument(const std::string& file)
 {
-    const std::string file = PdfFileForDocument();
-    if (file.empty())
-        return false;
     auto pdfFile = std::make_unique<PdfFile>(file);
     if (pdfFile->Failed() || !pdfFile->open(QIODevice::WriteOnly))
         throw EPrinter(WriteErrorText(file, pdfFile->Error()));
@@ -351,7 +375,6 @@ bool QtPrinter::BeginPdfDocument()
         throw EPrinter(WriteErrorText(file, pdfFile->Error()));
     pdfWriter_ = std::move(writer);
     pdfFile_ = std::move(pdfFile);
-    return true;
 }
 
 void QtPrinter::PdfWriteFailed()
@@ -365,9 +388,9 @@ void QtPrinter::NewPage()
 {
     if (!printing_)
         throw EPrinter("Kein Druckauftrag offen");
-    const bool started = pdfWriter_ ? pdfWriter_->newPage() : printer_->newPage();
+    const bool started = pdfWriter_->newPage();
     // The page before went out as the new one began: a full disk shows here.
-    if (pdfFile_ && pdfFile_->Failed())
+    if (pdfFile_->Failed())
         PdfWriteFailed();
     if (!started)
         throw EPrinter("Der Drucker hat keine neue Seite begonnen");
@@ -378,32 +401,53 @@ void QtPrinter::EndDoc()
 {
     if (!printing_)
         throw EPrinter("Kein Druckauftrag offen");
-    if (pdfFile_) {
-        canvas_.End();
-        painter_.end();
-        if (pdfFile_->Failed())
-            PdfWriteFailed();
-        const std::error_code error = pdfFile_->Commit();
-        const std::string name = pdfFile_->Name();
-        CloseDocument();
-        if (error)
-            throw EPrinter(WriteErrorText(name, error));
-        return;
-    }
+    canvas_.End();
+    painter_.end();
+    if (pdfFile_->Failed())
+        PdfWriteFailed();
+    const std::error_code error = pdfFile_->Commit();
+    const std::string name = pdfFile_->Name();
     CloseDocument();
-    if (printer_->printerState() == QPrinter::Error)
-        throw EPrinter("Der Druckauftrag konnte nicht abgeschlossen werden");
+    if (error) {
+        RemoveSpoolFile();
+        throw EPrinter(WriteErrorText(name, error));
+    }
+    if (spoolFile_.empty())
+        return;
+    // The queue's paper under the queue's own name, the sheet turned as
+    // the job asked; the server's refusal is the error of EndDoc.
+    CupsJobRequest job;
+    job.Queue = names_[static_cast<std::size_t>(index_)];
+    job.File = spoolFile_;
+    job.Title = title_;
+    job.Media = printer_->pageLayout().pageSize().key().toStdString();
+    job.Landscape = printer_->pageLayout().orientation() == QPageLayout::Landscape;
+    try {
+        SubmitCupsJob(job);
+    } catch (...) {
+        RemoveSpoolFile();
+        throw;
+    }
+    RemoveSpoolFile();
 }
 
 void QtPrinter::Abort()
 {
     if (!printing_)
         return;
-    if (!pdfFile_)
-        printer_->abort();
-    // An abandoned "PDF-Datei" document is never committed: nothing of it
-    // stays, and a file it was to replace keeps its old content.
+    // An abandoned document is never committed: nothing of it stays, a
+    // file it was to replace keeps its old content, and a queue gets no job.
     CloseDocument();
+    RemoveSpoolFile();
+}
+
+void QtPrinter::RemoveSpoolFile()
+{
+    if (spoolFile_.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(spoolFile_, ignored);
+    spoolFile_.clear();
 }
 
 void QtPrinter::CloseDocument()

@@ -10,10 +10,13 @@
 // Qt draws on the whole sheet; the canvas of a page is moved to the
 // printable corner, where the jobs expect the device's origin.
 //
-// "PDF-Datei" writes through the safe file writer: Qt's PDF output reports
-// no failed write, so a full disk would leave a cut file and the printer
-// would write nothing more. Here a failed write ends the document with the
-// file's name and the cause, and no part of the file is left.
+// Every document is Qt's PDF output written through the safe file writer:
+// that output reports no failed write, so a full disk would leave a cut file
+// and the printer would write nothing more. Here a failed write ends the
+// document with the file's name and the cause, and no part of the file is
+// left. "PDF-Datei" keeps the file; a queue's document is written into a
+// temporary file that EndDoc hands to CUPS as one job (CupsJob.h), so that a
+// job the server refuses is an error of EndDoc.
 #include "platform/Printer.h"
 
 #include <QList>
@@ -41,7 +44,7 @@ public:
 
     // Reads the list of queues again; the current printer stays when it is
     // still there, else the default queue (or the first printer) is taken.
-    void Refresh();
+    void Refresh() override;
     bool IsPdfPrinter() const;
     // The paper of the current printer: "A4", "US Letter", ... as the
     // printer names it.
@@ -85,7 +88,9 @@ private:
     void CloseDocument();
     // The file of the next "PDF-Datei" document; empty when the user cancelled.
     std::string PdfFileForDocument();
-    bool BeginPdfDocument();
+    // Qt's PDF output into file through the safe writer.
+    void BeginPdfDocument(const std::string& file);
+    void RemoveSpoolFile();
     // A failed write of "PDF-Datei": the document is abandoned, nothing of
     // the file stays, and the error names the file and the cause.
     [[noreturn]] void PdfWriteFailed();
@@ -94,6 +99,8 @@ private:
     // The open document of "PDF-Datei": the file, and Qt's PDF output into it.
     std::unique_ptr<PdfFile> pdfFile_;
     std::unique_ptr<QPdfWriter> pdfWriter_;
+    // The PDF file of a queue's open document, sent when it ends.
+    std::string spoolFile_;
     bool withPdf_;
     std::vector<std::string> names_;  // the queues, then "PDF-Datei"
     int queueCount_ = 0;

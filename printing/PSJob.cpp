@@ -656,8 +656,24 @@ bool TCustomPrintJob::PrintPage(int PageIndex)
     return true;
 }
 
+// The print system's queues as they are now: one gone since the last
+// window is not offered. When the current printer went with it, the pages
+// follow the printer now in use.
+void TCustomPrintJob::RefreshPrinters()
+{
+    const std::vector<std::string> before = printer_.Printers();
+    const int index = printer_.PrinterIndex();
+    const std::string current = index >= 0 && index < int(before.size()) ? before[std::size_t(index)] : std::string();
+    printer_.Refresh();
+    const std::vector<std::string> after = printer_.Printers();
+    const int now = printer_.PrinterIndex();
+    if ((now >= 0 && now < int(after.size()) ? after[std::size_t(now)] : std::string()) != current)
+        Update();
+}
+
 void TCustomPrintJob::PrintDialog()
 {
+    RefreshPrinters();
     plat::PrintDialogRequest request;
     request.printers = printer_.Printers();
     request.printer = printer_.PrinterIndex();
@@ -688,6 +704,7 @@ void TCustomPrintJob::PrintDialog()
 
 void TCustomPrintJob::PrinterSetupDialog()
 {
+    RefreshPrinters();
     plat::PrinterSetupRequest request;
     request.printers = printer_.Printers();
     request.printer = printer_.PrinterIndex();

@@ -291,6 +291,8 @@ protected:
     bool abortRequested_ = false;
 
 private:
+    // The printer list read again before a print or printer-setup window.
+    void RefreshPrinters();
     // The printer's sheet as its capabilities give it.
     plat::SheetGeometry PrinterSheet() const;
     // A capability of the printer, or of the fallback sheet without one.

@@ -81,36 +81,49 @@ CupsServer::CupsServer()
               "ErrorLog " + d + "/log/error_log\nAccessLog " + d + "/log/access_log\n"
               "PageLog " + d + "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
 
+    cupsd_ = cupsd;
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    failure_ = start();
+}
+
+std::string CupsServer::start()
+{
+    const std::string d = dir_.string();
+    const std::string socket = (dir_ / "cups.sock").string();
     pid_ = ::fork();
     if (pid_ == 0) {
         const std::string conf = d + "/cupsd.conf";
         const std::string files = d + "/cups-files.conf";
-        ::execl(cupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
+        ::execl(cupsd_.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::setenv("CUPS_SERVER", socket.c_str(), 1);
     for (int i = 0; i < 100; ++i) {
         if (fs::exists(socket) && run("lpstat -r").find("is running") != std::string::npos)
-            return;
+            return {};
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            failure_ = "cupsd ended at start: " + errorLog();
-            return;
+            return "cupsd ended at start: " + errorLog();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    failure_ = "cupsd did not answer: " + errorLog();
+    return "cupsd did not answer: " + errorLog();
+}
+
+void CupsServer::stop()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 CupsServer::~CupsServer()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
+    stop();
     if (!dir_.empty()) {
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -119,7 +132,8 @@ CupsServer::~CupsServer()
 
 std::string CupsServer::run(const std::string& command) const
 {
-    const std::string line = "CUPS_SERVER='" + (dir_ / "cups.sock").string() + "' PATH=\"$PATH:/usr/sbin:/sbin\" "
+    // In the C locale: the answers are read for their English words.
+    const std::string line = "LC_ALL=C CUPS_SERVER='" + (dir_ / "cups.sock").string() + "' PATH=\"$PATH:/usr/sbin:/sbin\" "
                              + command + " 2>&1";
     std::string out;
     if (FILE* p = ::popen(line.c_str(), "r")) {

@@ -32,6 +32,13 @@ public:
     std::string setDefault(const std::string& name);
     // The file a queue prints into.
     std::filesystem::path output(const std::string& name) const { return dir_ / "out" / name; }
+    // An admin command of the print system (cupsreject, lpadmin -x, ...) on
+    // this server; what it printed.
+    std::string admin(const std::string& command) const { return run(command); }
+    // Stops the scheduler; start() runs it again on the same folder, with
+    // the queues it had. start() is empty on success, else why it failed.
+    void stop();
+    std::string start();
     // Waits until no job is pending; false after the timeout.
     bool waitIdle(int seconds = 60);
     std::string errorLog() const;
@@ -39,6 +46,7 @@ public:
 private:
     std::string run(const std::string& command) const;
 
+    std::string cupsd_;
     std::filesystem::path dir_;
     std::string failure_;
     bool missing_ = false;
