@@ -202,6 +202,10 @@ void TForm1::ExportPdfTiles(bool withStrip)
         pdf, *renderer, *grid, PdfPageRect(snap.PrintParams), profileData_.MitBMP, state_.TileBitmap, monitor);
     if (!result.WriterError.empty())
         plat::ShowMessage(result.WriterError, ApplicationTitle(), plat::MsgIcon::Error);
+    // The export went on without them; the user who asked for the copies
+    // learns that some are missing, once, after it.
+    if (const std::string missing = MissingBmpCopiesText(result); !missing.empty())
+        plat::ShowMessage(missing, ApplicationTitle(), plat::MsgIcon::Error);
 }
 
 void TForm1::est22Click()

@@ -46,6 +46,14 @@ std::string TileBmpPath(const std::string& pdfFileName, int page)
     return (pdf.parent_path() / ("P" + plat::Decimal(page) + "_" + name.string())).string();
 }
 
+std::string MissingBmpCopiesText(const PictureExportResult& result)
+{
+    if (result.BmpFailures == 0)
+        return {};
+    return plat::Decimal(result.BmpFailures) + " von " + plat::Decimal(result.PagesDone)
+           + " BMP-Kopien konnten nicht geschrieben werden: " + result.BmpFailure;
+}
+
 PictureExportResult ExportPictureTiles(pdf::TPdfVell& pdf, const OutputSnapshot& snap,
                                        const TileGrid& grid, const plat::TRect& pageRect,
                                        bool saveBmpCopies, plat::Bitmap& tileBitmap,
@@ -76,6 +84,7 @@ PictureExportResult ExportPictureTiles(pdf::TPdfVell& pdf, const TileRenderer& r
     workers = std::min(workers, pages);
     // Started with the first page, so that a cancel before it starts nothing.
     std::optional<PictureTileWorkers> pool;
+    int firstFailurePage = 0;   // of the copies failed on this thread
     const auto pump = [&monitor] { monitor.ProcessMessages(); };
     for (int page = 1; page <= pages; ++page) {
         if (monitor.CancelRequested()) {
@@ -100,8 +109,10 @@ PictureExportResult ExportPictureTiles(pdf::TPdfVell& pdf, const TileRenderer& r
             tile = pool->Take(page, pump);
         } else {
             tile = MakeTile(job, tileBitmap, page, pump);
-            if (!job.BmpCopiesOf.empty() && !tile.Image.Failure && !WriteTileCopy(job, tileBitmap, page))
-                tile.BmpFailed = true;
+            if (!job.BmpCopiesOf.empty() && !tile.Image.Failure) {
+                tile.BmpFailure = WriteTileCopy(job, tileBitmap, page);
+                tile.BmpFailed = !tile.BmpFailure.empty();
+            }
         }
         try {
             pdf.Canvas().StretchDrawEncoded(pageRect, std::move(tile.Image));
@@ -111,13 +122,21 @@ PictureExportResult ExportPictureTiles(pdf::TPdfVell& pdf, const TileRenderer& r
             if (result.WriterError.empty())
                 result.WriterError = e.what();
         }
-        if (tile.BmpFailed)
-            ++result.BmpFailures;
+        if (tile.BmpFailed) {
+            if (result.BmpFailures++ == 0) {
+                firstFailurePage = page;
+                result.BmpFailure = tile.BmpFailure;
+            }
+        }
         ++result.PagesDone;
     }
     // No worker is left drawing or copying when the document ends.
-    if (pool)
-        result.BmpFailures += pool->Finish();
+    if (pool) {
+        const int copies = pool->Finish();
+        if (copies > 0 && (result.BmpFailures == 0 || pool->FirstCopyFailurePage() < firstFailurePage))
+            result.BmpFailure = pool->FirstCopyFailure();
+        result.BmpFailures += copies;
+    }
     pool.reset();
     monitor.Progress(100);
     scope.Finish();

@@ -64,9 +64,16 @@ struct PictureExportResult {
     // The writer's message when it abandoned the document while a tile was
     // placed; the document then holds nothing and no file remains.
     std::string WriterError;
-    // BMP copies that could not be written (the export goes on without them).
+    // BMP copies that could not be written (the export goes on without them),
+    // and why the first of them, in page order, could not.
     int BmpFailures = 0;
+    std::string BmpFailure;
 };
+
+// What the window tells after an export whose BMP copies are not all there:
+// "3 von 30 BMP-Kopien konnten nicht geschrieben werden: <cause>". Empty
+// when every copy asked for was written.
+std::string MissingBmpCopiesText(const PictureExportResult& result);
 
 // "P" + page + "_" + the PDF file's name with the extension ".bmp", in the
 // PDF file's folder: C:/Maps/Plan.pdf, page 3 gives C:/Maps/P3_Plan.bmp.

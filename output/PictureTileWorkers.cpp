@@ -53,21 +53,35 @@ RenderedTile MakeTile(const TileJob& job, plat::Bitmap& tile, int page, const st
     }
     if (out.Image.Failure) {
         out.BmpFailed = copies;
+        if (copies)
+            out.BmpFailure = FailureText(out.Image.Failure);
         return out;
     }
     out.Image = pdf::EncodePdfImageAside(tile, job.Encoding);
     return out;
 }
 
-bool WriteTileCopy(const TileJob& job, const plat::Bitmap& tile, int page)
+std::string FailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+std::string WriteTileCopy(const TileJob& job, const plat::Bitmap& tile, int page)
 {
     // A copy can be made again: it is not synced to the disk, which would
     // cost more than the whole export.
     try {
         plat::SaveBmp(tile, TileBmpPath(job.BmpCopiesOf, page), plat::Durability::Unsynced);
-        return true;
+        return {};
     } catch (...) {
-        return false;
+        const std::string why = FailureText(std::current_exception());
+        return why.empty() ? "unknown failure" : why;
     }
 }
 
@@ -143,6 +157,8 @@ RenderedTile PictureTileWorkers::Take(int page, const std::function<void()>& pum
             } else {
                 tile.Image.Failure = Unknown("no worker left to draw the tile");
                 tile.BmpFailed = !job_.BmpCopiesOf.empty();
+                if (tile.BmpFailed)
+                    tile.BmpFailure = FailureText(tile.Image.Failure);
             }
             taken_ = page;
             lock.unlock();
@@ -198,10 +214,15 @@ void PictureTileWorkers::Run()
             if (begun_ < page)
                 break;
             lock.unlock();
-            const bool written = WriteTileCopy(job_, tile, page);
+            const std::string failure = WriteTileCopy(job_, tile, page);
             lock.lock();
-            if (!written)
+            if (!failure.empty()) {
                 ++copyFailures_;
+                if (firstCopyFailurePage_ == 0 || page < firstCopyFailurePage_) {
+                    firstCopyFailurePage_ = page;
+                    firstCopyFailure_ = failure;
+                }
+            }
         }
     } catch (...) {
         // A failure outside the page's own work: the page still reaches
@@ -214,6 +235,8 @@ void PictureTileWorkers::Run()
             slot.Tile = RenderedTile{};
             slot.Tile.Image.Failure = std::current_exception();
             slot.Tile.BmpFailed = !job_.BmpCopiesOf.empty();
+            if (slot.Tile.BmpFailed)
+                slot.Tile.BmpFailure = FailureText(slot.Tile.Image.Failure);
         }
     }
     if (!lock.owns_lock())

@@ -32,6 +32,8 @@ struct RenderedTile {
     // The encoded tile, or what rendering or encoding threw.
     pdf::TPdfEncodedImage Image;
     bool BmpFailed = false;
+    // Why the copy failed: what saving it, or drawing the tile, threw.
+    std::string BmpFailure;
 };
 
 // Renders page into tile (made the grid's size when it is not) and encodes
@@ -40,8 +42,10 @@ struct RenderedTile {
 // way is caught into the result (and, when copies are wanted, the copy
 // counts as failed: there is no tile to copy).
 RenderedTile MakeTile(const TileJob& job, plat::Bitmap& tile, int page, const std::function<void()>& beforeRow);
-// The BMP copy of the tile of page; false when it could not be written.
-bool WriteTileCopy(const TileJob& job, const plat::Bitmap& tile, int page);
+// The BMP copy of the tile of page; empty when it was written, else why not.
+std::string WriteTileCopy(const TileJob& job, const plat::Bitmap& tile, int page);
+// The message of a failure caught as an exception.
+std::string FailureText(const std::exception_ptr& failure);
 
 // Worker threads, each with a tile bitmap of its own, that take the pages in
 // order. A page is handed out only when fewer pages than there are workers
@@ -69,6 +73,10 @@ public:
     // Stops and waits as the destructor does; then the number of copies of
     // drawn pages that could not be written.
     int Finish();
+    // After Finish: the first page, in page order, whose copy could not be
+    // written, and why (0 and empty when none).
+    int FirstCopyFailurePage() const { return firstCopyFailurePage_; }
+    const std::string& FirstCopyFailure() const { return firstCopyFailure_; }
 
 private:
     struct Slot {
@@ -93,6 +101,8 @@ private:
     long long pumped_ = 0;
     int running_ = 0;     // workers that have not left
     int copyFailures_ = 0;
+    int firstCopyFailurePage_ = 0;
+    std::string firstCopyFailure_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

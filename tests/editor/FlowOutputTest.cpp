@@ -455,4 +455,39 @@ TEST_F(FlowOutput, TheStripCommandRefusesBoardsTooSmallTilesThatDoNotFitAndAMiss
     EXPECT_TRUE(pdftest::PdfPassesChecks(Pdf()));
 }
 
+// A disk that takes no BMP copy (each 24 MB; the PDF file is smaller): the
+// export runs on, writes the PDF file whole and then says, once, how many
+// copies are missing and why the first one is.
+TEST_F(FlowOutput, BmpCopiesThatCannotBeWrittenAreToldAfterTheExport)
+{
+    Start(13, 37);
+    form_->ProfileRecord().MitBMP = true;
+    {
+        const test::ScopedFileSizeLimit fullDisk(8u << 20);
+        Export(Pdf());
+    }
+    EXPECT_TRUE(pdftest::PdfPassesChecks(Pdf()));
+    EXPECT_EQ(pdftest::PdfInfo(Pdf())["Pages"], "4");
+    const auto boxes = seam_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Tolvaria Feldwerker");
+    EXPECT_EQ(boxes[0].icon, plat::MsgIcon::Error);
+    const std::string told = "4 von 4 BMP-Kopien konnten nicht geschrieben werden: ";
+    EXPECT_EQ(boxes[0].text.rfind(told, 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(out_.file("P1_Plan.bmp")), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("File too large"), std::string::npos) << boxes[0].text;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(fs::exists(out_.file("P" + std::to_string(i) + "_Plan.bmp"))) << i;
+    EXPECT_FALSE(form_->Gauge1->isVisible());
+
+    // With room again, the next export writes every copy and tells nothing
+    // of them (the save dialog asks before it replaces the file).
+    seam_.clearCalls();
+    Export(Pdf());
+    for (const auto& box : seam_.messageBoxes())
+        EXPECT_EQ(box.text.find("BMP"), std::string::npos) << box.text;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(fs::exists(out_.file("P" + std::to_string(i) + "_Plan.bmp"))) << i;
+}
+
 } // namespace

@@ -434,3 +434,57 @@ TEST(PdfPictureExport, CommandStart)
 
 } // namespace
 } // namespace tolv
+
+namespace tolv {
+namespace {
+
+// Copies that cannot be written are counted and the first of them, in page
+// order, says why, on one thread as on several; the PDF file is whole. A
+// folder in the way fails two of the copies; a disk that takes no file as
+// large as a tile's copy (the PDF's pages are smaller) fails them all.
+TEST(PdfPictureExport, MissingBmpCopiesAreCountedWithTheFirstCause)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> blocked;   // pages whose copy meets a folder of its name
+        bool diskFull;
+        int missing;
+        const char* firstCopy;      // named in the first cause
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"folders in the way", {4, 2}, false, 2, "P2_Plan.bmp", "Is a directory"},
+        {"full disk", {}, true, 4, "P1_Plan.bmp", "File too large"},
+    };
+    for (const Case& c : cases) {
+        for (const int workers : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
+            Export e;
+            for (const int page : c.blocked)
+                std::filesystem::create_directory(TileBmpPath(e.path, page));
+            PictureExportResult r;
+            {
+                // A copy is 24 MB, the whole PDF file far less.
+                std::optional<tolv::test::ScopedFileSizeLimit> disk;
+                if (c.diskFull)
+                    disk.emplace(8u << 20);
+                r = e.Run(Snapshot(13, 37), true, workers);
+            }
+            EXPECT_EQ(r.PagesDone, 4);
+            EXPECT_EQ(r.BmpFailures, c.missing);
+            EXPECT_NE(r.BmpFailure.find(c.firstCopy), std::string::npos) << r.BmpFailure;
+            EXPECT_NE(r.BmpFailure.find(c.cause), std::string::npos) << r.BmpFailure;
+            EXPECT_EQ(MissingBmpCopiesText(r), std::to_string(c.missing)
+                                                   + " von 4 BMP-Kopien konnten nicht geschrieben werden: "
+                                                   + r.BmpFailure);
+            EXPECT_TRUE(r.WriterError.empty()) << r.WriterError;
+            EXPECT_TRUE(pdftest::PdfPassesChecks(e.path));
+            EXPECT_EQ(pdftest::PdfInfo(e.path)["Pages"], "4");
+        }
+    }
+    // All copies there: nothing to tell.
+    EXPECT_EQ(MissingBmpCopiesText(PictureExportResult{4, false, "", 0, ""}), "");
+}
+
+} // namespace
+} // namespace tolv

@@ -51,6 +51,22 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // data stays that of the picture it was made from.
 std::vector<std::uint8_t> WithJpegFrameSize(std::vector<std::uint8_t> data, int w, int h);
 
+// While it lives, no file of the process grows beyond `bytes`: a write past
+// that fails (EFBIG) as one on a full disk does (ENOSPC), for a real file
+// on a real disk and without privileges. The signal the system sends with
+// such a write is ignored meanwhile.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    std::uint64_t previousSoft_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
+
 // The text's lines without their line ends (LF or CR LF); a last line
 // without a line end counts, nothing after a final line end does.
 std::vector<std::string> Lines(const std::string& text);
