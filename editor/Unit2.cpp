@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -128,6 +131,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     FormCreate();
     Timer1->start();
+    // A modal box that opens while the splash is up (a fatal start-up
+    // error) goes in front of it at once, not only at the next tick.
+    qApp->installEventFilter(this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -150,8 +156,57 @@ void TAboutBox::Timer1Timer()
     }
 }
 
+bool TAboutBox::ModalBoxOpen() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != this && modal->isVisible();
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && isVisible())
+            StepBack();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::hideEvent(QHideEvent* event)
+{
+    // Once hidden the splash has nothing more to watch; shown again as the
+    // modal about box it is on top as made.
+    qApp->removeEventFilter(this);
+    KeepOnTop();
+    QDialog::hideEvent(event);
+}
+
+void TAboutBox::StepBack()
+{
+    // The window system keeps a window marked to stay on top above every
+    // other, the modal box too: the mark goes while the box is open. Only
+    // the native window's flags change; the widget's would hide it.
+    if (QWindow* window = windowHandle(); window && !steppedBack_) {
+        window->setFlags(window->flags() & ~Qt::WindowStaysOnTopHint);
+        steppedBack_ = true;
+    }
+    lower();
+}
+
+void TAboutBox::KeepOnTop()
+{
+    if (QWindow* window = windowHandle(); window && steppedBack_)
+        window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
+    steppedBack_ = false;
+}
+
 void TAboutBox::BringToFront()
 {
+    if (ModalBoxOpen()) {
+        StepBack();
+        return;
+    }
+    KeepOnTop();
     raise();
     // On X the raise is only queued, and without a window manager nothing
     // sends it on until the box paints again: it paints at once, so that it

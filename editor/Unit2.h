@@ -40,12 +40,25 @@ public:
 
     void FormCreate();
     void Timer1Timer();
-    // Above every other window of the program, at once.
+    // Above every other window of the program, at once; while a modal box
+    // of the program is open, below it instead (StepBack).
     void BringToFront();
     const SplashTicker& Ticker() const { return ticker_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    // A modal box of the program other than this one is open.
+    bool ModalBoxOpen() const;
+    // Out of the way of a modal box: no longer kept on top, and below it.
+    void StepBack();
+    // Kept on top again, as the box was made.
+    void KeepOnTop();
+
     SplashTicker ticker_;
+    bool steppedBack_ = false;
 };
 
 // The about box's picture, drawn once (hexagons in the terrain colours).

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using namespace tolv;
@@ -188,4 +191,108 @@ TEST(Splash, ShowsInFrontOfTheMainWindowOnAnXServerThenHides)
     ASSERT_TRUE(mainSeen) << "the main window never showed";
     EXPECT_TRUE(inFrontOfMain) << "the splash stayed behind the main window";
     EXPECT_TRUE(hidden) << "the splash did not hide";
+}
+
+namespace {
+
+// A window of the program on the X server whose caption matches the
+// pattern, as the server places it; none when no such window is mapped.
+std::optional<QRect> MappedWindow(const PrivateXServer& x, const QString& caption)
+{
+    const QStringList ids =
+        x.Run("xdotool", {"search", "--onlyvisible", "--name", caption}).split('\n', Qt::SkipEmptyParts);
+    if (ids.isEmpty())
+        return std::nullopt;
+    // xwininfo, not xdotool: under a window manager that frames windows
+    // xdotool's position is off by the frame's title.
+    QRect r;
+    for (const QString& line : x.Run("xwininfo", {"-id", ids.front()}).split('\n')) {
+        const int v = line.section(':', 1).trimmed().toInt();
+        if (line.contains("Absolute upper-left X:"))
+            r.moveLeft(v);
+        else if (line.contains("Absolute upper-left Y:"))
+            r.moveTop(v);
+        else if (line.contains("Width:"))
+            r.setWidth(v);
+        else if (line.contains("Height:"))
+            r.setHeight(v);
+    }
+    return r.isEmpty() ? std::nullopt : std::optional<QRect>(r);
+}
+
+// The splash's picture shows in the part of the screen given, the splash
+// lying at splashAt.
+bool SplashShowsIn(const QImage& screen, const QRect& splashAt, const QRect& part)
+{
+    const QImage picture = AboutPicture(369, 359);
+    return MeanDifference(screen.copy(part), picture.copy(part.translated(-splashAt.topLeft())), 0) < 2.0;
+}
+
+} // namespace
+
+// A modal box that opens while the splash is up (here the fatal one of a
+// work folder that cannot be made) stays in front of the splash for as long
+// as the splash shows: with no window manager, and with one where there is.
+TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
+{
+    test::EnsureApplication();
+    const std::string exe = std::string(TOLV_BIN_DIR) + "/Tolvplan";
+    ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+    QStringList managers{QString()};
+    if (!QStandardPaths::findExecutable("openbox").isEmpty())
+        managers << "openbox";
+    for (const QString& manager : managers) {
+        SCOPED_TRACE(manager.isEmpty() ? "no window manager" : manager.toStdString());
+        PrivateXServer x;
+        ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+        QProcess wm;
+        if (!manager.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", x.Display());
+            wm.setProcessEnvironment(env);
+            wm.start(manager, {});
+            ASSERT_TRUE(wm.waitForStarted(10000));
+            QElapsedTimer clock;
+            clock.start();
+            while (!x.Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")
+                   && clock.elapsed() < 20000)
+                QThread::msleep(50);
+        }
+
+        test::TempDir work;
+        test::WriteBytes(work.file("Datei"), "kein Ordner");
+        QProcess program;
+        ASSERT_TRUE(x.Start(program, exe, {QString::fromStdString(work.file("Datei/Arbeit"))}, false));
+
+        std::optional<QRect> box;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(box = MappedWindow(x, "^Schwerer Fehler")) && clock.elapsed() < 30000
+               && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_TRUE(box) << "the fatal box did not show";
+
+        int withSplash = 0, splashInFront = 0;
+        for (clock.restart(); clock.elapsed() < 2500;) {
+            const QImage screen = x.Screenshot();
+            const std::optional<QRect> splash = MappedWindow(x, "^About: Tolvaria");
+            if (!splash || screen.isNull())
+                break;
+            // The splash shows below the box, where nothing covers it...
+            const QRect below(splash->left(), box->bottom() + 1, splash->width(), splash->bottom() - box->bottom());
+            ASSERT_FALSE(below.isEmpty()) << "the box reaches below the splash";
+            if (!SplashShowsIn(screen, *splash, below))
+                continue;
+            ++withSplash;
+            // ...and not where the box lies over it.
+            if (SplashShowsIn(screen, *splash, *box & *splash))
+                ++splashInFront;
+        }
+        program.kill();
+        program.waitForFinished(10000);
+        wm.terminate();
+        wm.waitForFinished(10000);
+        EXPECT_GE(withSplash, 2) << "too few screenshots while the splash showed";
+        EXPECT_EQ(splashInFront, 0) << "the splash covered the box";
+    }
 }

@@ -37,12 +37,28 @@ QImage PrivateXServer::Screenshot() const
     return QImage::fromData(shot.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
-bool PrivateXServer::Start(QProcess& p, const std::string& program, const QStringList& args) const
+QString PrivateXServer::Run(const QString& program, const QStringList& args) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool PrivateXServer::Start(QProcess& p, const std::string& program, const QStringList& args,
+                           bool unattended) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TOLV_AUTO_DIALOGS", "1");
+    if (unattended)
+        env.insert("TOLV_AUTO_DIALOGS", "1");
+    else
+        env.remove("TOLV_AUTO_DIALOGS");
     // The session has no message bus: Qt does not look for the machine's,
     // and libdbus keeps no buffer from a failed search (LeakSanitizer's report).
     env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -1,7 +1,8 @@
 #pragma once
 // An X server of the test's own, for what only a real display shows:
 // Xvfb picks a free display number itself (-displayfd), so parallel tests
-// and other users of the machine never meet. No window manager runs on it.
+// and other users of the machine never meet. No window manager runs on it
+// unless a test starts one.
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -25,8 +26,12 @@ public:
     // The whole screen, null when it could not be taken.
     QImage Screenshot() const;
     // Starts a program whose windows go to this server (the xcb platform,
-    // unattended dialogs); false when it did not start.
-    bool Start(QProcess& p, const std::string& program, const QStringList& args = {}) const;
+    // unattended dialogs unless told otherwise: then its boxes show and wait);
+    // false when it did not start.
+    bool Start(QProcess& p, const std::string& program, const QStringList& args = {},
+               bool unattended = true) const;
+    // The output of an X client (xdotool, xprop, ...) run on this server.
+    QString Run(const QString& program, const QStringList& args) const;
 
 private:
     QProcess server_;
