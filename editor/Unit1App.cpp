@@ -21,6 +21,12 @@ void SetApplicationTitle(const std::string& title)
     plat::SetApplicationTitle(title);
 }
 
+void NameToDesktop()
+{
+    QCoreApplication::setApplicationName("Tolvplan");
+    QGuiApplication::setDesktopFileName("tolvplan");
+}
+
 void ShowException(const std::exception_ptr& e)
 {
     std::string text;

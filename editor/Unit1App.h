@@ -12,6 +12,10 @@ namespace tolv {
 std::string ApplicationTitle();
 void SetApplicationTitle(const std::string& title);
 
+// How the desktop knows Tolvplan: its application and desktop file name.
+// No window caption carries them.
+void NameToDesktop();
+
 // The default error box: the exception's message, captioned with the
 // application title, through the dialog seam.
 void ShowException(const std::exception_ptr& e);

@@ -16,10 +16,7 @@
 int main(int argc, char** argv)
 {
     tolv::TApplication app(argc, argv);
-    // How the desktop knows the program; the application title set below
-    // is no part of any window's caption.
-    QCoreApplication::setApplicationName("Tolvplan");
-    QGuiApplication::setDesktopFileName("tolvplan");
+    tolv::NameToDesktop();
 
     const plat::GermanQtTexts qtGerman;
     plat::SubstituteWindowsFaces();

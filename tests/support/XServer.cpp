@@ -49,6 +49,23 @@ QString PrivateXServer::Run(const QString& program, const QStringList& args) con
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString PrivateXServer::Caption(const QString& windowId) const
+{
+    // _NET_WM_NAME(UTF8_STRING) = "caption"
+    const QString line = Run("xprop", {"-id", windowId, "_NET_WM_NAME"}).trimmed();
+    const qsizetype first = line.indexOf('"');
+    const qsizetype last = line.lastIndexOf('"');
+    return first >= 0 && last > first ? line.mid(first + 1, last - first - 1) : QString();
+}
+
+QStringList PrivateXServer::MappedCaptions() const
+{
+    QStringList captions;
+    for (const QString& id : Run("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+        captions << Caption(id.trimmed());
+    return captions;
+}
+
 bool PrivateXServer::Start(QProcess& p, const std::string& program, const QStringList& args,
                            bool unattended) const
 {

@@ -32,6 +32,11 @@ public:
                bool unattended = true) const;
     // The output of an X client (xdotool, xprop, ...) run on this server.
     QString Run(const QString& program, const QStringList& args) const;
+    // The caption of a window as the server has it (its _NET_WM_NAME, which
+    // window managers show); empty when it has none.
+    QString Caption(const QString& windowId) const;
+    // The captions of the windows mapped on the server.
+    QStringList MappedCaptions() const;
 
 private:
     QProcess server_;
