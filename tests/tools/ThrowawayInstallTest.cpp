@@ -230,3 +230,45 @@ TEST(RegistrySeed, RefusesBadEntriesBeforeWritingAny)
         fs::remove(db);   // one case's fault stays its own
     }
 }
+
+// --list shows the keys with their values as the store holds them, a key
+// left empty too, so that listing before and after an uninstall shows what
+// went; it writes nothing, and a missing database lists nothing.
+TEST(RegistrySeed, ListsKeysAndValuesAndChangesNothing)
+{
+    tolv::test::TempDir tmp;
+    const std::string db = tmp.file("registry.sqlite");
+    const Result made = RunProgram(Seed, {QString::fromStdString(db), "HKLM\\Software\\Tolvaria\\Tolvplan", "Name",
+                                          "Tolvplan", "HKCU\\Software\\Tolvaria", "Ordner", "C:\\Programme",
+                                          "HKLM\\Software\\Tolvaria\\Tolvplan", "Company", "Tolvaria"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    {
+        uninst::TRegistry reg(db);
+        reg.SetRootKey(uninst::RootKey::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Tolvaria", false));
+        ASSERT_TRUE(reg.DeleteValue("Ordner"));
+    }
+    const std::string before = tolv::test::ReadBytes(db);
+    const Result listed = RunProgram(Seed, {"--list", QString::fromStdString(db)});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "HKCU\n"
+                          "HKCU\\Software\n"
+                          "HKCU\\Software\\Tolvaria\n"
+                          "HKLM\n"
+                          "HKLM\\Software\n"
+                          "HKLM\\Software\\Tolvaria\n"
+                          "HKLM\\Software\\Tolvaria\\Tolvplan\n"
+                          "    Name = Tolvplan\n"
+                          "    Company = Tolvaria\n");
+    EXPECT_EQ(tolv::test::ReadBytes(db), before);
+
+    const Result none = RunProgram(Seed, {"--list", QString::fromStdString(tmp.file("none.sqlite"))});
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    EXPECT_FALSE(fs::exists(tmp.file("none.sqlite")));
+
+    tolv::test::WriteBytes(tmp.file("damaged.sqlite"), "no database");
+    const Result damaged = RunProgram(Seed, {"--list", QString::fromStdString(tmp.file("damaged.sqlite"))});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.err.find("kann nicht gelesen werden"), std::string::npos) << damaged.err;
+}
