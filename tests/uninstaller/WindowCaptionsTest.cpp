@@ -14,9 +14,37 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using tolv::test::PrivateXServer;
+
+namespace {
+
+// The registry the started programs take, for the test's lifetime only.
+class ScopedRegistryVariable {
+public:
+    explicit ScopedRegistryVariable(const std::string& path)
+    {
+        if (const char* old = std::getenv("UNINSTALL_REGISTRY"))
+            previous_ = old;
+        ::setenv("UNINSTALL_REGISTRY", path.c_str(), 1);
+    }
+    ~ScopedRegistryVariable()
+    {
+        if (previous_)
+            ::setenv("UNINSTALL_REGISTRY", previous_->c_str(), 1);
+        else
+            ::unsetenv("UNINSTALL_REGISTRY");
+    }
+    ScopedRegistryVariable(const ScopedRegistryVariable&) = delete;
+    ScopedRegistryVariable& operator=(const ScopedRegistryVariable&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+} // namespace
 
 TEST(WindowCaptions, UninstallsWindowsAndBoxesCarryTheirOwnCaptionsOnAnXServer)
 {
@@ -24,7 +52,7 @@ TEST(WindowCaptions, UninstallsWindowsAndBoxesCarryTheirOwnCaptionsOnAnXServer)
     const std::string exe = std::string(TOLV_BIN_DIR) + "/Uninstall";
     ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
     tolv::test::TempDir dir;
-    ::setenv("UNINSTALL_REGISTRY", dir.file("registry.sqlite").c_str(), 1);
+    const ScopedRegistryVariable registry(dir.file("registry.sqlite"));
     tolv::test::WriteBytes(dir.file("signed.inf"), uninst::test::kSigned);
     tolv::test::WriteBytes(dir.file("unsigned.inf"), "[Settings]\nSignature=keine\n");
     struct Case {
@@ -56,5 +84,4 @@ TEST(WindowCaptions, UninstallsWindowsAndBoxesCarryTheirOwnCaptionsOnAnXServer)
         for (const QString& caption : captions)
             EXPECT_FALSE(caption.contains(QString::fromUtf8(" — "))) << caption.toStdString();
     }
-    ::unsetenv("UNINSTALL_REGISTRY");
 }
