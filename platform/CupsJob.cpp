@@ -65,8 +65,10 @@ int SubmitCupsJob(const CupsJobRequest& request)
     JobOptions options;
     if (!request.Media.empty())
         options.Add("media", request.Media);
+    // The page is landscape already; the print system is told so, as it is
+    // for any landscape document (4: landscape).
     if (request.Landscape)
-        options.Add("landscape", "true");
+        options.Add("orientation-requested", "4");
     // Creates the job, sends the file and closes the job; the server's
     // refusal at any of these steps leaves no id (a job half made is
     // cancelled by the library).
