@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sstream>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -475,7 +477,8 @@ TEST_F(FlowOutput, BmpCopiesThatCannotBeWrittenAreToldAfterTheExport)
     const std::string told = "4 von 4 BMP-Kopien konnten nicht geschrieben werden: ";
     EXPECT_EQ(boxes[0].text.rfind(told, 0), 0u) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(out_.file("P1_Plan.bmp")), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("File too large"), std::string::npos) << boxes[0].text;
+    // The system's words for it, in the locale the program runs in.
+    EXPECT_NE(boxes[0].text.find(std::generic_category().message(EFBIG)), std::string::npos) << boxes[0].text;
     for (int i = 1; i <= 4; ++i)
         EXPECT_FALSE(fs::exists(out_.file("P" + std::to_string(i) + "_Plan.bmp"))) << i;
     EXPECT_FALSE(form_->Gauge1->isVisible());

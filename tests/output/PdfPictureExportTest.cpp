@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace tolv {
@@ -450,11 +452,11 @@ TEST(PdfPictureExport, MissingBmpCopiesAreCountedWithTheFirstCause)
         bool diskFull;
         int missing;
         const char* firstCopy;      // named in the first cause
-        const char* cause;
+        int cause;                  // the system's error, in the words of the locale
     };
     const Case cases[] = {
-        {"folders in the way", {4, 2}, false, 2, "P2_Plan.bmp", "Is a directory"},
-        {"full disk", {}, true, 4, "P1_Plan.bmp", "File too large"},
+        {"folders in the way", {4, 2}, false, 2, "P2_Plan.bmp", EISDIR},
+        {"full disk", {}, true, 4, "P1_Plan.bmp", EFBIG},
     };
     for (const Case& c : cases) {
         for (const int workers : {1, 3}) {
@@ -473,7 +475,7 @@ TEST(PdfPictureExport, MissingBmpCopiesAreCountedWithTheFirstCause)
             EXPECT_EQ(r.PagesDone, 4);
             EXPECT_EQ(r.BmpFailures, c.missing);
             EXPECT_NE(r.BmpFailure.find(c.firstCopy), std::string::npos) << r.BmpFailure;
-            EXPECT_NE(r.BmpFailure.find(c.cause), std::string::npos) << r.BmpFailure;
+            EXPECT_NE(r.BmpFailure.find(std::generic_category().message(c.cause)), std::string::npos) << r.BmpFailure;
             EXPECT_EQ(MissingBmpCopiesText(r), std::to_string(c.missing)
                                                    + " von 4 BMP-Kopien konnten nicht geschrieben werden: "
                                                    + r.BmpFailure);

@@ -24,6 +24,11 @@ namespace tolv::test {
 
 namespace {
 
+// The tests name papers and read the server's answers as the C locale
+// words them ("A4", "not accepting jobs"); in a German session the print
+// system's client says "DIN A4". Fixed before Qt or the client reads it.
+[[maybe_unused]] const bool cLocale = [] { return ::setenv("LC_ALL", "C.UTF-8", 1) == 0; }();
+
 // Where Debian puts the scheduler and its admin tools, beside PATH.
 std::string FindTool(const std::string& name)
 {
