@@ -62,27 +62,6 @@ std::optional<std::vector<std::string>> SplitNames(std::string_view rest, bool w
     return names;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&& o) noexcept
-    {
-        std::swap(fd_, o.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 FolderId IdOf(const struct stat& st)
 {
     return FolderId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
@@ -308,21 +287,6 @@ bool RemoveEntry(const PlacedPath& path, bool folder)
     return ::unlinkat(parent->dir.get(), name.c_str(), folder ? AT_REMOVEDIR : 0) == 0;
 }
 
-// The folder of a path of this system, opened with links followed, and
-// the name in it; nothing for a name that is no entry of its own.
-std::optional<std::pair<Fd, std::string>> OpenGivenFolder(const std::string& path)
-{
-    const std::filesystem::path p(path);
-    const std::string name = p.filename().string();
-    if (name.empty() || name == "." || name == "..")
-        return std::nullopt;
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
-        return std::nullopt;
-    return std::make_pair(std::move(dir), name);
-}
-
 bool UnlinkNonFolder(int dirFd, const std::string& name)
 {
     struct stat st {};
@@ -409,18 +373,25 @@ std::optional<FolderId> FolderIdOf(const std::string& dir)
     return IdOf(st);
 }
 
-bool DeleteGivenFile(const std::string& path)
+std::optional<GivenFolder> OpenGivenFolder(const std::string& path)
 {
-    const auto folder = OpenGivenFolder(path);
-    return folder && UnlinkNonFolder(folder->first.get(), folder->second);
+    const std::filesystem::path p(path);
+    std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    return GivenFolder{std::move(dir), std::move(name)};
 }
 
 InsideDeletion DeleteGivenFileInside(const std::string& path, const std::vector<FolderId>& folders)
 {
     const auto folder = OpenGivenFolder(path);
-    if (!folder || !LiesInside(folder->first.get(), folders))
+    if (!folder || !LiesInside(folder->dir.get(), folders))
         return InsideDeletion::Outside;
-    return UnlinkNonFolder(folder->first.get(), folder->second) ? InsideDeletion::Deleted : InsideDeletion::Failed;
+    return UnlinkNonFolder(folder->dir.get(), folder->name) ? InsideDeletion::Deleted : InsideDeletion::Failed;
 }
 
 } // namespace uninst

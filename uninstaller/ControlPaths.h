@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace uninst {
 
@@ -102,14 +105,41 @@ std::optional<FolderId> PlacedFolderId(const PlacedPath& resolved);
 // The folder at a path of this system, links followed.
 std::optional<FolderId> FolderIdOf(const std::string& dir);
 
+// A file descriptor, closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 // A file the program was given by a path of this system (its control file,
-// its own file): the folders on the way may be links and are followed; the
-// file itself is removed as an entry, a link as a link.
-bool DeleteGivenFile(const std::string& path);
+// its own file): the folder that holds it, opened with the links on the way
+// followed, and its name there. Nothing for a name that is no entry of its
+// own ("", ".", "..") or a folder that cannot be opened.
+struct GivenFolder {
+    Fd dir;
+    std::string name;
+};
+std::optional<GivenFolder> OpenGivenFolder(const std::string& path);
 
 enum class InsideDeletion { Deleted, Outside, Failed };
-// As DeleteGivenFile, but only when the folder the file really lies in is
-// one of `folders` or lies below one of them.
+// Deletes a given file (a link as a link, never a folder), but only when the
+// folder it really lies in is one of `folders` or lies below one of them.
 InsideDeletion DeleteGivenFileInside(const std::string& path, const std::vector<FolderId>& folders);
 
 } // namespace uninst

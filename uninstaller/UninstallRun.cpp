@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -15,12 +16,20 @@ namespace uninst {
 
 namespace {
 
+std::function<void(RunPoint)> gRunHook;
+
+void Reached(RunPoint point)
+{
+    if (gRunHook)
+        gRunHook(point);
+}
+
 const std::string kWebList = "\\Software\\quorran\\Pakoreth_UPD_WEB";
 const std::string kUninstallEntries = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // The root a Reg section names; a missing Root is HKEY_LOCAL_MACHINE, one
 // that names no root leaves the root as it is.
-std::optional<RootKey> SectionRoot(const plat::IniFile& ini, const std::string& section)
+std::optional<RootKey> SectionRoot(const plat::IniSnapshot& ini, const std::string& section)
 {
     if (!ini.ValueExists(section, "Root"))
         return RootKey::LocalMachine;
@@ -114,7 +123,7 @@ private:
 
 class Run {
 public:
-    explicit Run(const RunInput& in) : in_(in), ini_(in.controlFile), reg_(in.registry)
+    explicit Run(const RunInput& in) : in_(in), ini_(in.control.Ini()), reg_(in.registry)
     {
         GatherEntries();
     }
@@ -141,7 +150,7 @@ public:
         }
         RemoveListedDir(ini_.ReadString("Directories", "MainDir", ""));
         RemoveListedDir(ini_.ReadString("ProgramPath", "Path", ""));
-        DeleteGivenFile(in_.controlFile);
+        in_.control.Delete();
         result.finished = true;
         return result;
     }
@@ -170,7 +179,7 @@ private:
         return dirs;
     }
 
-    // What the steps will read, read once before anything goes. A count
+    // What the steps will delete, resolved before anything goes. A count
     // that is no number ends the run when its step reads it; until then the
     // entries before it are gathered.
     void GatherEntries()
@@ -231,6 +240,12 @@ private:
             RemovePlacedDir(*resolved);
     }
 
+    void ShowItem(const std::string& kind, const std::string& entry, int i, int count)
+    {
+        in_.sink.Item(ItemText(kind, entry), ItemPosition(i, count));
+        Reached(RunPoint::ItemShown);
+    }
+
     void DeleteFiles()
     {
         const int count = ReadCount(ini_, "Files", "FileCount", "0");
@@ -239,7 +254,7 @@ private:
         ForEachNumber(0, count, [&](int i) {
             const std::string entry = ini_.ReadString("Files", "File" + std::to_string(i), "0");
             DeleteListed(entry);
-            in_.sink.Item(ItemText("Datei ", entry), ItemPosition(i, count));
+            ShowItem("Datei ", entry, i, count);
         });
     }
 
@@ -251,7 +266,7 @@ private:
             const std::string entry = ini_.ReadString("ExtraFiles", "ExFile" + std::to_string(i), "0");
             DeleteListed(entry);
             CollectDir(dirs, DirectoryPart(entry));
-            in_.sink.Item(ItemText("Datei ", entry), ItemPosition(i, count));
+            ShowItem("Datei ", entry, i, count);
         });
     }
 
@@ -273,7 +288,7 @@ private:
         ForEachNumber(1, count, [&](int i) {
             const std::string entry = ini_.ReadString("Link" + std::to_string(i), "Path", "0");
             DeleteListed(entry);
-            in_.sink.Item(ItemText("Verknüpfung ", entry), ItemPosition(i, count));
+            ShowItem("Verknüpfung ", entry, i, count);
         });
     }
 
@@ -310,6 +325,8 @@ private:
                 reg_.MoveKey(Program(j), Program(j - 1), true);
             removed = true;
         }
+        if (removed)
+            Reached(RunPoint::WebListMoved);
         reg_.OpenKey(kWebList, false);
         if (removed)
             reg_.WriteString("SetupCount", std::to_string(SetupCount() - 1));
@@ -375,7 +392,7 @@ private:
     }
 
     const RunInput& in_;
-    const plat::IniFile ini_;
+    const plat::IniSnapshot& ini_;
     TRegistry& reg_;
     ListedEntries entries_;
 };
@@ -398,6 +415,15 @@ int ItemPosition(int i, int count)
 RunResult RunUninstall(const RunInput& in)
 {
     return Run(in).Execute();
+}
+
+ScopedRunHook::ScopedRunHook(std::function<void(RunPoint)> hook) : previous_(std::exchange(gRunHook, std::move(hook)))
+{
+}
+
+ScopedRunHook::~ScopedRunHook()
+{
+    gRunHook = std::move(previous_);
 }
 
 bool DeleteOwnFile(const std::string& ownFile, const std::vector<PlacedPath>& installDirs, const DriveMap& drives)

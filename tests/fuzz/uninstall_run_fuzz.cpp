@@ -157,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoProgress sink;
     uninst::RunResult result;
     {
+        const uninst::ControlFile file = uninst::ControlFile::Read(control);
         uninst::TRegistry reg(registry);
-        result = uninst::RunUninstall(uninst::RunInput{control, drives, reg, ownFile, sink});
+        result = uninst::RunUninstall(uninst::RunInput{file, drives, reg, ownFile, sink});
     }
     if (result.finished)
         uninst::DeleteOwnFile(ownFile, result.installDirs, drives);
