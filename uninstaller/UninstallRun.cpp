@@ -302,16 +302,18 @@ private:
     static std::string Program(int i) { return kWebList + "\\Program" + std::to_string(i); }
 
     // This installation's entry leaves the web-update list; the entries
-    // after it move down so that the list stays numbered without gaps.
+    // after it move down so that the list stays numbered without gaps. One
+    // transaction: an installer that adds or removes an entry meanwhile
+    // does so wholly before or wholly after it, and an error leaves the
+    // list as it was.
     void RemoveFromWebList()
     {
         reg_.SetRootKey(RootKey::LocalMachine);
+        RegistryTransaction transaction(reg_);
         reg_.OpenKey(kWebList, false);
         const int n = SetupCount();
         // An empty identity is found too: in the first entry without UpdateID.
         const std::string id = ini_.ReadString("UpdateFromTheWeb", "ProgramID", "");
-        if (n <= 0)
-            return;
         bool removed = false;
         for (int i = 1; i <= n && !removed; ++i) {
             // An entry that cannot be opened is nobody's: it matches nothing.
@@ -327,9 +329,11 @@ private:
         }
         if (removed)
             Reached(RunPoint::WebListMoved);
-        reg_.OpenKey(kWebList, false);
+        if (n > 0)
+            reg_.OpenKey(kWebList, false);
         if (removed)
             reg_.WriteString("SetupCount", std::to_string(SetupCount() - 1));
+        transaction.Commit();
     }
 
     void DeleteRegistryEntries()

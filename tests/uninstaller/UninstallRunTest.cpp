@@ -3,6 +3,8 @@
 
 #include "uninstaller/ControlFile.h"
 
+#include <sqlite3.h>
+
 using namespace uninst;
 using namespace uninst::test;
 
@@ -400,4 +402,33 @@ TEST(UninstallRun, TheProgramsOwnFileIsLeftForTheFinishPage)
     EXPECT_FALSE(DeleteOwnFile((inst.outside / "Uninstall").string(), {}, inst.drives));
     EXPECT_TRUE(DeleteOwnFile((inst.c / "Programme/Plan/Uninstall").string(), r.installDirs, inst.drives));
     EXPECT_FALSE(inst.Exists("Programme/Plan/Uninstall"));
+}
+
+// A registry error while the list changes undoes the whole change: the
+// list stays as it was, and the run ends there.
+TEST(UninstallRun, AFailedMoveLeavesTheWebUpdateListWhole)
+{
+    Installation inst;
+    SeedWebList(inst);
+    inst.Seed(RootKey::CurrentUser, "\\Software\\Plan", {{"v", "1"}});
+    // The store refuses a key named Program2, as a full disk would refuse any.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(inst.registryPath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.folded = 'program2' "
+                               "BEGIN SELECT RAISE(ABORT, 'voll'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    inst.Control(kSigned + "UpdateFromTheWeb=1\nStandardReg=1\n[UpdateFromTheWeb]\nProgramID=id1\n"
+                           "[Registry]\nRegCount=1\n[Reg1]\nRoot=HKCU\nKey=\\Software\\Plan\nTitle=v\n");
+    const RunResult r = inst.Run();
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(r.error, "Erzeugung von Schlüssel \\Software\\quorran\\Pakoreth_UPD_WEB\\Program2 misslungen");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i), "UpdateID"), "id" + std::to_string(i));
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i) + "\\Opt", "n"), std::to_string(i));
+    }
+    EXPECT_EQ(inst.Value(RootKey::LocalMachine, kWeb, "SetupCount"), "3");
+    EXPECT_EQ(inst.Value(RootKey::CurrentUser, "\\Software\\Plan", "v"), "1");   // the steps after it are not done
+    EXPECT_TRUE(fs::exists(inst.control));
 }
