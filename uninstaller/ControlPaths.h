@@ -5,13 +5,16 @@
 // an uninstaller runs with the user's rights over a whole home folder, and a
 // control file is not trusted to stay inside the installation.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uninst {
@@ -66,6 +69,49 @@ std::string EntryKey(const PlacedPath& path);
 std::string DirectoryPart(std::string_view path);
 std::string FileNamePart(std::string_view path);
 
+// The names a folder held when it was read, for resolving many entries of
+// it at once: looked up exactly and without regard to case.
+struct FolderListing {
+    struct Entry {
+        bool folder;           // as the folder's entry told it
+        std::uint64_t inode;
+    };
+    std::uint64_t device = 0;
+    std::unordered_map<std::string, Entry> byName;
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+};
+
+// The folders of the last walk below a base, held open between walks, so
+// that the entries of one folder are reached without opening each folder on
+// the way again. A held folder is taken only while its name in the folder
+// above still names it (no link, the same folder): a walk reaches exactly
+// what a fresh one would.
+class FolderCache {
+public:
+    // With listFolders, each folder's names are read once when first looked
+    // up in (for resolving, before anything is deleted).
+    explicit FolderCache(bool listFolders = false);
+    ~FolderCache();
+    FolderCache(const FolderCache&) = delete;
+    FolderCache& operator=(const FolderCache&) = delete;
+
+    // The base folder, opened once as it is (links followed); -1 when it
+    // cannot be.
+    int Base(const std::string& base);
+    // The folder `name` in the folder at depth (0: the base) of the last
+    // walk, opened without following a link; -1 when it is no folder.
+    // `seen`: what a look at the name just found, if one was made.
+    int Below(std::size_t depth, const std::string& name, const struct stat* seen = nullptr);
+    // The names of the folder at depth of the last walk; nullptr when not
+    // listing, or when the folder cannot be read whole.
+    const FolderListing* Listing(std::size_t depth);
+
+private:
+    struct Level;
+    bool listFolders_;
+    std::vector<Level> levels_;
+};
+
 // The entry as it lies on disk, each name looked up in its folder as Windows
 // would find it: the path's own spelling, then each of `spellings` (other
 // paths with the same EntryKey, in their order), where one is there as it
@@ -73,15 +119,16 @@ std::string FileNamePart(std::string_view path);
 // such entries, a missing name, or a link or file on the way give nothing.
 // A link as the last name is the entry itself.
 std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path,
-                                            const std::vector<PlacedPath>& spellings = {});
+                                            const std::vector<PlacedPath>& spellings = {},
+                                            FolderCache* cache = nullptr);
 
 // On a path whose names are spelt as they lie on disk (as ResolvePlacedPath
 // gives them): no lookup without regard to case, no link followed.
 //
 // Deletes a file, a link or any other entry that is no folder.
-bool DeletePlacedFile(const PlacedPath& resolved);
+bool DeletePlacedFile(const PlacedPath& resolved, FolderCache* cache = nullptr);
 // Removes an empty folder (never recursively); never the base itself.
-bool RemovePlacedDir(const PlacedPath& resolved);
+bool RemovePlacedDir(const PlacedPath& resolved, FolderCache* cache = nullptr);
 
 // The path of this system that the placed path stands for, names as they are.
 std::string JoinPlacedPath(const PlacedPath& path);

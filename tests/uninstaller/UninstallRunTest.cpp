@@ -432,3 +432,75 @@ TEST(UninstallRun, AFailedMoveLeavesTheWebUpdateListWhole)
     EXPECT_EQ(inst.Value(RootKey::CurrentUser, "\\Software\\Plan", "v"), "1");   // the steps after it are not done
     EXPECT_TRUE(fs::exists(inst.control));
 }
+
+// Counts far above the entries there: the entries there are deleted and
+// shown at the positions their numbers give; a number without an entry
+// shows nothing, as it deletes nothing.
+TEST(UninstallRun, CountsFarAboveTheEntriesVisitOnlyThoseThere)
+{
+    Installation inst;
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "X/x.dll", "Links/l.lnk"})
+        inst.File(f);
+    fs::create_directories(inst.c / "Empty");
+    inst.Control(kSigned +
+                 "[Files]\nFileCount=2147483647\nFile0=C:\\a.txt\nFile7=C:\\b.txt\nFile2147483647=C:\\c.txt\n"
+                 "[ExtraFiles]\nExtraCount=2147483647\nExFile1073741824=C:\\X\\x.dll\n"
+                 "[Links]\nLinkCount=1000\n[Link500]\nPath=C:\\Links\\l.lnk\n"
+                 "[ExtraDir]\nDirCount=2147483647\nDir2147483647=C:\\Empty\\\n");
+    const RunResult r = inst.Run();
+    EXPECT_TRUE(r.finished);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(inst.sink.trace, (std::vector<std::string>{
+                                   "phase Dateien werden gelöscht...",
+                                   "item Datei a.txtwird gelöscht... @0",
+                                   "item Datei b.txtwird gelöscht... @0",
+                                   "item Datei c.txtwird gelöscht... @100",
+                                   "phase Extra-Dateien werden gelöscht...",
+                                   "item Datei x.dllwird gelöscht... @50",
+                                   "phase Verknüpfungen werden gelöscht...",
+                                   "item Verknüpfung l.lnkwird gelöscht... @50",
+                               }));
+    for (const char* gone : {"a.txt", "b.txt", "c.txt", "X", "Links/l.lnk", "Empty"})
+        EXPECT_FALSE(inst.Exists(gone)) << gone;
+}
+
+// Missing Reg sections read as their defaults: Root missing (the local
+// machine), Key "HKLM" relative to the key still open. However many there
+// are, a relative key after them goes on from where they left it.
+TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
+{
+    const std::string eightDeep = "\\Software\\A\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\B";
+    struct Case {
+        const char* name;
+        std::string regs;
+        std::vector<std::pair<RootKey, std::string>> gone, kept;   // where the value v was
+    };
+    const std::string first = "[Reg1]\nRoot=HKLM\nKey=\\Software\\A\nTitle=v\n";
+    const Case cases[] = {
+        {"eight missing, then a relative key", "RegCount=10\n" + first + "[Reg10]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::LocalMachine, eightDeep}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::CurrentUser, "\\B"}}},
+        {"then a key on a root of its own", "RegCount=10\n" + first + "[Reg10]\nRoot=HKCU\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::CurrentUser, "\\B"}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep}}},
+        {"more than any key is deep", "RegCount=2147483647\n" + first + "[Reg2147483647]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep},
+          {RootKey::CurrentUser, "\\B"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        for (const auto& [root, key] : {std::pair{RootKey::LocalMachine, std::string("\\Software\\A")},
+                                        std::pair{RootKey::LocalMachine, std::string("\\Software\\A\\B")},
+                                        std::pair{RootKey::LocalMachine, eightDeep},
+                                        std::pair{RootKey::CurrentUser, std::string("\\B")}})
+            inst.Seed(root, key, {{"v", "1"}});
+        inst.Control(kSigned + "StandardReg=1\n[Registry]\n" + c.regs);
+        EXPECT_FALSE(inst.Run().error);
+        for (const auto& [root, key] : c.gone)
+            EXPECT_EQ(inst.Value(root, key, "v"), "(none)") << key;
+        for (const auto& [root, key] : c.kept)
+            EXPECT_EQ(inst.Value(root, key, "v"), "1") << key;
+    }
+}
