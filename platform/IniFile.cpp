@@ -51,7 +51,6 @@ using detail::IniLine;
 using detail::IniSection;
 
 constexpr std::size_t kMaxValueChars = 2047;
-constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
@@ -359,7 +358,7 @@ IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 std::shared_ptr<const IniDocument> IniFile::load(bool forWrite) const
 {
     std::string raw;
-    switch (ReadRegularFile(path_, raw, kMaxFileBytes)) {
+    switch (ReadRegularFile(path_, raw, kMaxIniFileBytes)) {
     case FileReadResult::Missing:
     case FileReadResult::Ok:
         break;
@@ -383,63 +382,110 @@ std::shared_ptr<const IniDocument> IniFile::view() const
     return load(false);
 }
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key,
-                                const std::string& def) const
+IniSnapshot::IniSnapshot() : IniSnapshot(std::string()) {}
+
+IniSnapshot::IniSnapshot(std::string bytes)
 {
-    const auto doc = view();
-    const IniLine* line = FindKey(*doc, section, key);
+    auto doc = Parse(std::move(bytes));
+    doc->raw.clear();   // kept by IniFile only, to notice a change on disk
+    doc_ = std::move(doc);
+}
+
+IniSnapshot::IniSnapshot(std::shared_ptr<const IniDocument> doc) : doc_(std::move(doc)) {}
+
+std::string IniSnapshot::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const
+{
+    const IniLine* line = FindKey(*doc_, section, key);
     return TruncateChars(line ? ValueOf(*line) : def, kMaxValueChars);
 }
 
-int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
+int IniSnapshot::ReadInteger(const std::string& section, const std::string& key, int def) const
 {
-    const auto doc = view();
-    const IniLine* line = FindKey(*doc, section, key);
+    const IniLine* line = FindKey(*doc_, section, key);
     int v;
     if (line && ParseIniInteger(TruncateChars(ValueOf(*line), kMaxValueChars), v))
         return v;
     return def;
 }
 
-bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const
+bool IniSnapshot::ReadBool(const std::string& section, const std::string& key, bool def) const
 {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniSnapshot::SectionExists(const std::string& section) const
+{
+    return doc_->sectionIndex.count(FoldCase(Trim(section))) != 0;
+}
+
+bool IniSnapshot::ValueExists(const std::string& section, const std::string& key) const
+{
+    return FindKey(*doc_, section, key) != nullptr;
+}
+
+std::vector<std::string> IniSnapshot::ReadSection(const std::string& section) const
+{
+    std::vector<std::string> out;
+    const auto sec = doc_->sectionIndex.find(FoldCase(Trim(section)));
+    if (sec != doc_->sectionIndex.end())
+        for (const std::size_t i : doc_->sections[sec->second].order)
+            out.push_back(doc_->lines[i].name);
+    return out;
+}
+
+std::vector<std::string> IniSnapshot::ReadSections() const
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < doc_->sections.size(); ++i) {
+        const IniLine& header = doc_->lines[doc_->sections[i].header];
+        // A later section of the same name is hidden behind the first.
+        if (doc_->sectionIndex.at(header.folded) == i)
+            out.push_back(header.name);
+    }
+    return out;
+}
+
+IniSnapshot IniFile::Snapshot() const
+{
+    return IniSnapshot(view());
+}
+
+// Each read sees the file as it is at that moment.
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const
+{
+    return Snapshot().ReadString(section, key, def);
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
+{
+    return Snapshot().ReadInteger(section, key, def);
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const
+{
+    return Snapshot().ReadBool(section, key, def);
+}
+
 bool IniFile::SectionExists(const std::string& section) const
 {
-    const auto doc = view();
-    return doc->sectionIndex.count(FoldCase(Trim(section))) != 0;
+    return Snapshot().SectionExists(section);
 }
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const
 {
-    const auto doc = view();
-    return FindKey(*doc, section, key) != nullptr;
+    return Snapshot().ValueExists(section, key);
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const
 {
-    const auto doc = view();
-    std::vector<std::string> out;
-    const auto sec = doc->sectionIndex.find(FoldCase(Trim(section)));
-    if (sec != doc->sectionIndex.end())
-        for (const std::size_t i : doc->sections[sec->second].order)
-            out.push_back(doc->lines[i].name);
-    return out;
+    return Snapshot().ReadSection(section);
 }
 
 std::vector<std::string> IniFile::ReadSections() const
 {
-    const auto doc = view();
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < doc->sections.size(); ++i) {
-        const IniLine& header = doc->lines[doc->sections[i].header];
-        // A later section of the same name is hidden behind the first.
-        if (doc->sectionIndex.at(header.folded) == i)
-            out.push_back(header.name);
-    }
-    return out;
+    return Snapshot().ReadSections();
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)

@@ -12,6 +12,7 @@
 // fits it, else the whole file becomes UTF-8. Lines end in CRLF or
 // LF when read and in CRLF when written. Lines starting with ";" are
 // comments; lines without "=" are kept but hold no key.
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,33 @@ public:
 namespace detail {
 struct IniDocument;
 }
+
+// Larger files read as empty.
+inline constexpr std::size_t kMaxIniFileBytes = 64u << 20;
+
+// An ini file's text read once and kept: every read gives the answer
+// IniFile gives for the file as it was, whatever becomes of the file later.
+class IniSnapshot {
+public:
+    IniSnapshot();   // an empty file
+    // The file's bytes, in any encoding IniFile reads.
+    explicit IniSnapshot(std::string bytes);
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    bool SectionExists(const std::string& section) const;   // its header is present
+    bool ValueExists(const std::string& section, const std::string& key) const;
+    std::vector<std::string> ReadSection(const std::string& section) const;  // key names
+    // Section names in file order, each once, as first spelt.
+    std::vector<std::string> ReadSections() const;
+
+private:
+    friend class IniFile;
+    explicit IniSnapshot(std::shared_ptr<const detail::IniDocument> doc);
+    std::shared_ptr<const detail::IniDocument> doc_;
+};
 
 class IniFile {
 public:
@@ -49,6 +77,8 @@ public:
     std::vector<std::string> ReadSection(const std::string& section) const;  // key names
     // Section names in file order, each once, as first spelt.
     std::vector<std::string> ReadSections() const;
+    // The file as reads see it now.
+    IniSnapshot Snapshot() const;
 
     // Each write reaches the disk before it returns, unless held back by
     // BeginUpdate. Refused (IniWriteError) when the file cannot be read or

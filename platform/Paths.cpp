@@ -131,19 +131,23 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& out, std::s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
-    auto done = [fd](FileReadResult r) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return r;
-    };
+    const FileReadResult result = ReadOpenedFile(fd, out, maxBytes);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return result;
+}
+
+FileReadResult ReadOpenedFile(int fd, std::string& out, std::size_t maxBytes)
+{
+    out.clear();
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return done(FileReadResult::Failed);
+        return FileReadResult::Failed;
     if (!S_ISREG(st.st_mode))
-        return done(FileReadResult::NotRegular);
+        return FileReadResult::NotRegular;
     if (std::size_t(st.st_size) > maxBytes)
-        return done(FileReadResult::TooLarge);
+        return FileReadResult::TooLarge;
     out.reserve(std::size_t(st.st_size));
     char buf[65536];
     for (;;) {
@@ -151,16 +155,16 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& out, std::s
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return done(FileReadResult::Failed);
+            return FileReadResult::Failed;
         }
         if (n == 0)
             break;
         out.append(buf, std::size_t(n));
         // The file may grow while it is read.
         if (out.size() > maxBytes)
-            return done(FileReadResult::TooLarge);
+            return FileReadResult::TooLarge;
     }
-    return done(FileReadResult::Ok);
+    return FileReadResult::Ok;
 }
 
 } // namespace plat

@@ -38,5 +38,8 @@ enum class FileReadResult {
 };
 // Reads the file at path into out (cleared first).
 FileReadResult ReadRegularFile(const std::string& path, std::string& out, std::size_t maxBytes);
+// The same for a file already opened (with O_NONBLOCK, for the FIFO's
+// sake); the descriptor stays open.
+FileReadResult ReadOpenedFile(int fd, std::string& out, std::size_t maxBytes);
 
 } // namespace plat

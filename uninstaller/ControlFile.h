@@ -2,7 +2,10 @@
 // The control file "Uninstall.inf" as the uninstaller reads it: the start-up
 // check, counts, and the name the windows' captions take.
 #include "platform/IniFile.h"
+#include "uninstaller/ControlPaths.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,20 +23,47 @@ public:
 
 int StrToInt(const std::string& text);
 // The value as a signed 32-bit count; a missing key reads as `def`.
-int ReadCount(const plat::IniFile& ini, const std::string& section, const std::string& key,
+int ReadCount(const plat::IniSnapshot& ini, const std::string& section, const std::string& key,
               const std::string& def);
 
 // The control file named by the first argument, made absolute once against
-// the working directory, so that the check, the reads and the final
-// deletion all mean the same file. Empty without an argument.
+// the working directory. Empty without an argument.
 std::string ControlFilePath(const std::vector<std::string>& args, const std::string& workingDir);
+
+// The control file as it was when the program started, read once: the
+// check, the captions and every step of the run read this one copy, so a
+// file that another program changes, replaces or deletes meanwhile, or
+// whose folder it swaps for a link, takes over nothing. The folder it was
+// read from stays open, and only the entry that was read is deleted at the
+// end, from that folder.
+class ControlFile {
+public:
+    ControlFile() = default;   // nothing found
+    // The file at an absolute path. Not found: no path, nothing there (a
+    // link that leads nowhere included) or a folder. A file that cannot be
+    // read (no regular file, too large, not permitted) is found, empty.
+    static ControlFile Read(const std::string& path);
+
+    bool Found() const { return folder_.has_value(); }
+    const std::string& Path() const { return path_; }
+    const plat::IniSnapshot& Ini() const { return ini_; }
+    // Deletes the entry that was read (a link as a link) while its name in
+    // that folder still names it; false when it is gone or was replaced.
+    bool Delete() const;
+
+private:
+    std::string path_;
+    std::optional<GivenFolder> folder_;
+    std::uint64_t device_ = 0, inode_ = 0;   // of the entry itself
+    plat::IniSnapshot ini_;
+};
 
 enum class StartCheck { NotFound, BadSignature, Ok };
 struct StartInfo {
     StartCheck check = StartCheck::NotFound;
     std::string name;   // AppName + " " + Version, when the check passed
 };
-StartInfo CheckControlFile(const std::string& controlFile);
+StartInfo CheckControlFile(const ControlFile& control);
 
 // The caption's one "%s" replaced by the text as it is (no other format
 // character of the text or the caption has any meaning).

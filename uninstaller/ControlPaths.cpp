@@ -62,41 +62,27 @@ std::optional<std::vector<std::string>> SplitNames(std::string_view rest, bool w
     return names;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&& o) noexcept
-    {
-        std::swap(fd_, o.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 FolderId IdOf(const struct stat& st)
 {
     return FolderId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
 }
 
+// An entry a lookup found, and what it saw of it (the entry itself, a
+// link as a link) when it looked.
+struct Found {
+    std::string name;
+    std::optional<struct stat> seen;
+};
+
 // The entry of the folder that one of the spellings stands for: the first
 // that is there as it is, else the single entry equal to them without
 // regard to case.
-std::optional<std::string> FindEntry(int dirFd, const std::vector<std::string_view>& spellings)
+std::optional<Found> FindEntry(int dirFd, const std::vector<std::string_view>& spellings)
 {
     for (const auto name : spellings) {
         struct stat st {};
         if (::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return std::string(name);
+            return Found{std::string(name), st};
         if (errno != ENOENT)
             return std::nullopt;
     }
@@ -109,7 +95,7 @@ std::optional<std::string> FindEntry(int dirFd, const std::vector<std::string_vi
         return std::nullopt;
     }
     const std::string folded = plat::FoldCase(spellings.front());
-    std::optional<std::string> found;
+    std::optional<Found> found;
     int matches = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
@@ -117,7 +103,7 @@ std::optional<std::string> FindEntry(int dirFd, const std::vector<std::string_vi
             continue;
         if (plat::FoldCase(entry) == folded) {
             ++matches;
-            found = std::string(entry);
+            found = Found{std::string(entry), std::nullopt};
         }
     }
     ::closedir(dir);
@@ -126,45 +112,152 @@ std::optional<std::string> FindEntry(int dirFd, const std::vector<std::string_vi
     return found;
 }
 
-// The folder that holds the last name, opened without following any link
-// below the base, and the names as `lookup` found them on the way.
+// FindEntry on the names a folder held when it was listed. A folder seen
+// there is told by the type and number its entry gave.
+std::optional<Found> FindListed(const FolderListing& listing, const std::vector<std::string_view>& spellings)
+{
+    for (const auto name : spellings) {
+        const auto entry = listing.byName.find(std::string(name));
+        if (entry == listing.byName.end())
+            continue;
+        Found found{std::string(name), std::nullopt};
+        if (entry->second.folder) {
+            struct stat st {};
+            st.st_mode = S_IFDIR;
+            st.st_dev = dev_t(listing.device);
+            st.st_ino = ino_t(entry->second.inode);
+            found.seen = st;
+        }
+        return found;
+    }
+    const auto folded = listing.byFolded.find(plat::FoldCase(spellings.front()));
+    if (folded == listing.byFolded.end() || folded->second.size() != 1)
+        return std::nullopt;
+    return Found{folded->second.front(), std::nullopt};
+}
+
+// The folder that holds the last name, reached without following any link
+// below the base (and held open by the cache), and the names as `lookup`
+// found them on the way.
 struct Walk {
-    Fd dir;
+    int dir = -1;
     std::vector<std::string> names;
 };
 
+bool IsFolder(const struct stat& st, const FolderId& id)
+{
+    return S_ISDIR(st.st_mode) && IdOf(st) == id;
+}
+
 template <class Lookup>
-std::optional<Walk> WalkToParent(const PlacedPath& p, Lookup lookup)
+std::optional<Walk> WalkToParent(const PlacedPath& p, Lookup lookup, FolderCache& cache)
 {
     if (p.names.empty())
         return std::nullopt;
-    Fd dir(::open(p.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
+    const int base = cache.Base(p.base);
+    if (base < 0)
         return std::nullopt;
-    Walk walk;
+    Walk walk{base, {}};
     for (std::size_t i = 0; i < p.names.size(); ++i) {
-        auto name = lookup(dir.get(), i);
-        if (!name)
+        auto found = lookup(walk.dir, i);
+        if (!found)
             return std::nullopt;
-        walk.names.push_back(std::move(*name));
+        walk.names.push_back(std::move(found->name));
         if (i + 1 == p.names.size())
             break;
-        Fd next(::openat(dir.get(), walk.names.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid())
+        walk.dir = cache.Below(i, walk.names.back(), found->seen ? &*found->seen : nullptr);
+        if (walk.dir < 0)
             return std::nullopt;   // a link, a file, missing or not readable
-        dir = std::move(next);
     }
-    walk.dir = std::move(dir);
     return walk;
 }
 
 // The names as they are: the folders on the way must exist so spelt.
-std::optional<Walk> WalkExact(const PlacedPath& p)
+std::optional<Walk> WalkExact(const PlacedPath& p, FolderCache& cache)
 {
-    return WalkToParent(p, [&p](int, std::size_t i) { return std::optional<std::string>(p.names[i]); });
+    return WalkToParent(p, [&p](int, std::size_t i) { return std::optional<Found>(Found{p.names[i], std::nullopt}); },
+                        cache);
 }
 
 } // namespace
+
+struct FolderCache::Level {
+    std::string name;   // the base's path, else the name in the folder above
+    Fd fd;
+    FolderId id;
+    std::optional<FolderListing> listing;   // read on first need
+};
+
+FolderCache::FolderCache(bool listFolders) : listFolders_(listFolders) {}
+FolderCache::~FolderCache() = default;
+
+const FolderListing* FolderCache::Listing(std::size_t depth)
+{
+    if (!listFolders_ || depth >= levels_.size())
+        return nullptr;
+    Level& level = levels_[depth];
+    if (level.listing)
+        return &*level.listing;
+    const int scanFd = ::openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = scanFd < 0 ? nullptr : ::fdopendir(scanFd);
+    if (!dir) {
+        if (scanFd >= 0)
+            ::close(scanFd);
+        return nullptr;   // not readable: each name is looked at on its own
+    }
+    FolderListing listing;
+    listing.device = level.id.device;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        listing.byName.emplace(name, FolderListing::Entry{e->d_type == DT_DIR, std::uint64_t(e->d_ino)});
+        listing.byFolded[plat::FoldCase(name)].push_back(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete)
+        return nullptr;
+    level.listing = std::move(listing);
+    return &*level.listing;
+}
+
+int FolderCache::Base(const std::string& base)
+{
+    // A base is trusted as it is: opened once, links and all.
+    if (!levels_.empty() && levels_.front().name == base)
+        return levels_.front().fd.get();
+    levels_.clear();
+    Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+        return -1;
+    levels_.push_back(Level{base, std::move(dir), IdOf(st), std::nullopt});
+    return levels_.front().fd.get();
+}
+
+int FolderCache::Below(std::size_t depth, const std::string& name, const struct stat* seen)
+{
+    const Level& parent = levels_[depth];
+    if (levels_.size() > depth + 1 && levels_[depth + 1].name == name) {
+        const FolderId& held = levels_[depth + 1].id;
+        // What the lookup saw settles it; else a look does (a folder's
+        // listed number differs from its own where a file system is
+        // mounted on it).
+        struct stat st {};
+        if ((seen && IsFolder(*seen, held)) ||
+            (::fstatat(parent.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IsFolder(st, held)))
+            return levels_[depth + 1].fd.get();
+    }
+    levels_.resize(depth + 1);
+    Fd next(::openat(parent.fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!next.valid() || ::fstat(next.get(), &st) != 0)
+        return -1;
+    levels_.push_back(Level{name, std::move(next), IdOf(st), std::nullopt});
+    return levels_.back().fd.get();
+}
 
 std::string JoinPlacedPath(const PlacedPath& p)
 {
@@ -272,10 +365,13 @@ std::string EntryKey(const PlacedPath& path)
     return key;
 }
 
-std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path, const std::vector<PlacedPath>& spellings)
+std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path, const std::vector<PlacedPath>& spellings,
+                                            FolderCache* cache)
 {
     if (path.names.empty())
         return path;
+    FolderCache local;
+    FolderCache& walkCache = cache ? *cache : local;
     const std::string key = EntryKey(path);
     std::vector<const PlacedPath*> others;
     for (const auto& s : spellings)
@@ -286,8 +382,10 @@ std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path, const std::v
         for (const PlacedPath* s : others)
             if (std::find(names.begin(), names.end(), s->names[i]) == names.end())
                 names.push_back(s->names[i]);
+        if (const FolderListing* listing = walkCache.Listing(i))
+            return FindListed(*listing, names);
         return FindEntry(dirFd, names);
-    });
+    }, walkCache);
     if (!walk)
         return std::nullopt;
     return PlacedPath{path.base, std::move(walk->names)};
@@ -296,31 +394,14 @@ std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path, const std::v
 namespace {
 
 // Unlinks the last name when it is a folder (and only then) or is none.
-bool RemoveEntry(const PlacedPath& path, bool folder)
+bool RemoveEntry(const PlacedPath& path, bool folder, FolderCache* cache)
 {
-    const auto parent = WalkExact(path);
+    FolderCache local;
+    const auto parent = WalkExact(path, cache ? *cache : local);
     if (!parent)
         return false;
-    const std::string& name = parent->names.back();
-    struct stat st {};
-    if (::fstatat(parent->dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) != folder)
-        return false;
-    return ::unlinkat(parent->dir.get(), name.c_str(), folder ? AT_REMOVEDIR : 0) == 0;
-}
-
-// The folder of a path of this system, opened with links followed, and
-// the name in it; nothing for a name that is no entry of its own.
-std::optional<std::pair<Fd, std::string>> OpenGivenFolder(const std::string& path)
-{
-    const std::filesystem::path p(path);
-    const std::string name = p.filename().string();
-    if (name.empty() || name == "." || name == "..")
-        return std::nullopt;
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
-        return std::nullopt;
-    return std::make_pair(std::move(dir), name);
+    // Each refuses the other kind (EISDIR, ENOTDIR): no look before is needed.
+    return ::unlinkat(parent->dir, parent->names.back().c_str(), folder ? AT_REMOVEDIR : 0) == 0;
 }
 
 bool UnlinkNonFolder(int dirFd, const std::string& name)
@@ -353,15 +434,15 @@ bool LiesInside(int dirFd, const std::vector<FolderId>& folders)
 
 } // namespace
 
-bool DeletePlacedFile(const PlacedPath& resolved)
+bool DeletePlacedFile(const PlacedPath& resolved, FolderCache* cache)
 {
-    return RemoveEntry(resolved, false);
+    return RemoveEntry(resolved, false, cache);
 }
 
-bool RemovePlacedDir(const PlacedPath& resolved)
+bool RemovePlacedDir(const PlacedPath& resolved, FolderCache* cache)
 {
     // AT_REMOVEDIR removes only an empty folder.
-    return RemoveEntry(resolved, true);
+    return RemoveEntry(resolved, true, cache);
 }
 
 std::optional<std::string> LocatePlacedPath(const PlacedPath& path)
@@ -390,10 +471,11 @@ std::optional<FolderId> PlacedFolderId(const PlacedPath& resolved)
 {
     if (resolved.names.empty())
         return FolderIdOf(resolved.base);
-    const auto parent = WalkExact(resolved);
+    FolderCache cache;
+    const auto parent = WalkExact(resolved, cache);
     if (!parent)
         return std::nullopt;
-    const Fd dir(::openat(parent->dir.get(), parent->names.back().c_str(),
+    const Fd dir(::openat(parent->dir, parent->names.back().c_str(),
                           O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
@@ -409,18 +491,25 @@ std::optional<FolderId> FolderIdOf(const std::string& dir)
     return IdOf(st);
 }
 
-bool DeleteGivenFile(const std::string& path)
+std::optional<GivenFolder> OpenGivenFolder(const std::string& path)
 {
-    const auto folder = OpenGivenFolder(path);
-    return folder && UnlinkNonFolder(folder->first.get(), folder->second);
+    const std::filesystem::path p(path);
+    std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    return GivenFolder{std::move(dir), std::move(name)};
 }
 
 InsideDeletion DeleteGivenFileInside(const std::string& path, const std::vector<FolderId>& folders)
 {
     const auto folder = OpenGivenFolder(path);
-    if (!folder || !LiesInside(folder->first.get(), folders))
+    if (!folder || !LiesInside(folder->dir.get(), folders))
         return InsideDeletion::Outside;
-    return UnlinkNonFolder(folder->first.get(), folder->second) ? InsideDeletion::Deleted : InsideDeletion::Failed;
+    return UnlinkNonFolder(folder->dir.get(), folder->name) ? InsideDeletion::Deleted : InsideDeletion::Failed;
 }
 
 } // namespace uninst

@@ -5,11 +5,17 @@
 // an uninstaller runs with the user's rights over a whole home folder, and a
 // control file is not trusted to stay inside the installation.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace uninst {
 
@@ -63,6 +69,49 @@ std::string EntryKey(const PlacedPath& path);
 std::string DirectoryPart(std::string_view path);
 std::string FileNamePart(std::string_view path);
 
+// The names a folder held when it was read, for resolving many entries of
+// it at once: looked up exactly and without regard to case.
+struct FolderListing {
+    struct Entry {
+        bool folder;           // as the folder's entry told it
+        std::uint64_t inode;
+    };
+    std::uint64_t device = 0;
+    std::unordered_map<std::string, Entry> byName;
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+};
+
+// The folders of the last walk below a base, held open between walks, so
+// that the entries of one folder are reached without opening each folder on
+// the way again. A held folder is taken only while its name in the folder
+// above still names it (no link, the same folder): a walk reaches exactly
+// what a fresh one would.
+class FolderCache {
+public:
+    // With listFolders, each folder's names are read once when first looked
+    // up in (for resolving, before anything is deleted).
+    explicit FolderCache(bool listFolders = false);
+    ~FolderCache();
+    FolderCache(const FolderCache&) = delete;
+    FolderCache& operator=(const FolderCache&) = delete;
+
+    // The base folder, opened once as it is (links followed); -1 when it
+    // cannot be.
+    int Base(const std::string& base);
+    // The folder `name` in the folder at depth (0: the base) of the last
+    // walk, opened without following a link; -1 when it is no folder.
+    // `seen`: what a look at the name just found, if one was made.
+    int Below(std::size_t depth, const std::string& name, const struct stat* seen = nullptr);
+    // The names of the folder at depth of the last walk; nullptr when not
+    // listing, or when the folder cannot be read whole.
+    const FolderListing* Listing(std::size_t depth);
+
+private:
+    struct Level;
+    bool listFolders_;
+    std::vector<Level> levels_;
+};
+
 // The entry as it lies on disk, each name looked up in its folder as Windows
 // would find it: the path's own spelling, then each of `spellings` (other
 // paths with the same EntryKey, in their order), where one is there as it
@@ -70,15 +119,16 @@ std::string FileNamePart(std::string_view path);
 // such entries, a missing name, or a link or file on the way give nothing.
 // A link as the last name is the entry itself.
 std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path,
-                                            const std::vector<PlacedPath>& spellings = {});
+                                            const std::vector<PlacedPath>& spellings = {},
+                                            FolderCache* cache = nullptr);
 
 // On a path whose names are spelt as they lie on disk (as ResolvePlacedPath
 // gives them): no lookup without regard to case, no link followed.
 //
 // Deletes a file, a link or any other entry that is no folder.
-bool DeletePlacedFile(const PlacedPath& resolved);
+bool DeletePlacedFile(const PlacedPath& resolved, FolderCache* cache = nullptr);
 // Removes an empty folder (never recursively); never the base itself.
-bool RemovePlacedDir(const PlacedPath& resolved);
+bool RemovePlacedDir(const PlacedPath& resolved, FolderCache* cache = nullptr);
 
 // The path of this system that the placed path stands for, names as they are.
 std::string JoinPlacedPath(const PlacedPath& path);
@@ -102,14 +152,41 @@ std::optional<FolderId> PlacedFolderId(const PlacedPath& resolved);
 // The folder at a path of this system, links followed.
 std::optional<FolderId> FolderIdOf(const std::string& dir);
 
+// A file descriptor, closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
 // A file the program was given by a path of this system (its control file,
-// its own file): the folders on the way may be links and are followed; the
-// file itself is removed as an entry, a link as a link.
-bool DeleteGivenFile(const std::string& path);
+// its own file): the folder that holds it, opened with the links on the way
+// followed, and its name there. Nothing for a name that is no entry of its
+// own ("", ".", "..") or a folder that cannot be opened.
+struct GivenFolder {
+    Fd dir;
+    std::string name;
+};
+std::optional<GivenFolder> OpenGivenFolder(const std::string& path);
 
 enum class InsideDeletion { Deleted, Outside, Failed };
-// As DeleteGivenFile, but only when the folder the file really lies in is
-// one of `folders` or lies below one of them.
+// Deletes a given file (a link as a link, never a folder), but only when the
+// folder it really lies in is one of `folders` or lies below one of them.
 InsideDeletion DeleteGivenFileInside(const std::string& path, const std::vector<FolderId>& folders);
 
 } // namespace uninst

@@ -167,24 +167,36 @@ std::int64_t Single(sqlite3* db, const char* sql)
 
 // One operation, one transaction: committed at Commit, rolled back when an
 // exception leaves the operation first. Reads take no write lock, so a
-// file that may only be read can still be read.
+// file that may only be read can still be read. Inside a series of
+// operations (RegistryTransaction) an operation is a savepoint of it, so a
+// failing one still leaves nothing of itself behind.
 class Transaction {
 public:
     enum Kind { Read, Write };
-    Transaction(sqlite3* db, Kind kind) : db_(db) { Exec(db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+    Transaction(sqlite3* db, Kind kind) : db_(db), nested_(!sqlite3_get_autocommit(db))
+    {
+        Exec(db, nested_ ? "SAVEPOINT operation" : kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
     ~Transaction()
     {
-        if (db_)
+        if (!db_)
+            return;
+        if (nested_) {
+            sqlite3_exec(db_, "ROLLBACK TO operation", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE operation", nullptr, nullptr, nullptr);
+        } else {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     void Commit()
     {
-        Exec(db_, "COMMIT");
+        Exec(db_, nested_ ? "RELEASE operation" : "COMMIT");
         db_ = nullptr;
     }
 
 private:
     sqlite3* db_;
+    bool nested_;
 };
 
 // The file as SQLite sees it: pages, records and indexes.
@@ -424,7 +436,7 @@ std::optional<TRegistry::Location> TRegistry::Resolve(std::string_view path) con
         loc.names = open_->names;
     }
     auto names = SplitKeyPath(path);
-    if (!names)
+    if (!names || loc.names.size() + names->size() > kMaxKeyDepth)
         return std::nullopt;
     loc.names.insert(loc.names.end(), names->begin(), names->end());
     return loc;
@@ -679,6 +691,59 @@ void TRegistry::MoveKey(std::string_view oldPath, std::string_view newPath, bool
         t.Commit();
     } catch (const StoreError&) {
         throw createFailed();
+    }
+}
+
+bool TRegistry::BeginSeries()
+{
+    sqlite3* db = Db(false);
+    if (!db)
+        return false;
+    try {
+        // A file that may only be read takes no write lock; a write in the
+        // series then fails as it would on its own.
+        Exec(db, sqlite3_db_readonly(db, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE");
+    } catch (const StoreError& e) {
+        throw Unwritable(e.what());
+    }
+    return true;
+}
+
+void TRegistry::CommitSeries()
+{
+    // A failing statement may have ended the transaction already: then
+    // COMMIT fails, as it must.
+    try {
+        Exec(db_, "COMMIT");
+    } catch (const StoreError& e) {
+        throw Unwritable(e.what());
+    }
+}
+
+void TRegistry::RollbackSeries()
+{
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+RegistryTransaction::RegistryTransaction(TRegistry& reg) : reg_(reg), open_(reg.BeginSeries()) {}
+
+RegistryTransaction::~RegistryTransaction()
+{
+    if (open_)
+        reg_.RollbackSeries();
+}
+
+void RegistryTransaction::Commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        reg_.CommitSeries();
+    } catch (...) {
+        reg_.RollbackSeries();
+        throw;
     }
 }
 

@@ -3,7 +3,10 @@
 // typed values under six roots, kept in one SQLite database file. Key and
 // value names compare without regard to case and keep the spelling they were
 // created with. Every operation is one transaction, so a process killed
-// between (or inside) operations leaves the store as it was before or after.
+// between (or inside) operations leaves the store as it was before or after;
+// a RegistryTransaction makes a series of operations one transaction.
+// As in Windows, a key lies at most 512 levels below its root: a deeper path
+// is refused like an empty name.
 //
 // The file is checked when it is first opened: SQLite's own integrity check,
 // then the tree (every key below one of the six roots, no loop, every value
@@ -16,6 +19,7 @@
 // TRegistry is the object the uninstall run works through: a root, at most
 // one open key, and paths that begin with "\" (from the root) or are taken
 // relative to the open key.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +40,8 @@ std::optional<RootKey> RootKeyByName(std::string_view name);
 
 // Numbered as the platform numbers its value types.
 enum class ValueType : int { String = 1, ExpandString = 2, Binary = 3, Integer = 4 };
+
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 class ERegistryException : public std::runtime_error {
 public:
@@ -99,6 +105,13 @@ public:
     std::vector<std::string> GetValueNames();
 
 private:
+    friend class RegistryTransaction;
+    // The series of a RegistryTransaction; false when there is no database
+    // (and so nothing to hold).
+    bool BeginSeries();
+    void CommitSeries();
+    void RollbackSeries();
+
     struct Location {
         RootKey root;
         std::vector<std::string> names;
@@ -118,6 +131,28 @@ private:
     sqlite3* db_ = nullptr;
     RootKey root_ = RootKey::CurrentUser;
     std::optional<Location> open_;
+};
+
+// The operations of the registry object from here to Commit form one
+// transaction of the store: another program's change lands wholly before or
+// wholly after them, and when the object dies uncommitted (an error left
+// the series) none of them is kept. The store's write lock is taken at once
+// (waiting, as every operation does, up to five seconds for another writer);
+// a file that may only be read is read in one snapshot instead. A store
+// that does not exist yet holds nothing: the series then holds nothing either.
+class RegistryTransaction {
+public:
+    explicit RegistryTransaction(TRegistry& reg);
+    ~RegistryTransaction();
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+    // Raises "... kann nicht geschrieben werden: <why>" when the store
+    // refuses; the series is then undone.
+    void Commit();
+
+private:
+    TRegistry& reg_;
+    bool open_;
 };
 
 } // namespace uninst

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -15,12 +17,20 @@ namespace uninst {
 
 namespace {
 
+std::function<void(RunPoint)> gRunHook;
+
+void Reached(RunPoint point)
+{
+    if (gRunHook)
+        gRunHook(point);
+}
+
 const std::string kWebList = "\\Software\\quorran\\Pakoreth_UPD_WEB";
 const std::string kUninstallEntries = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // The root a Reg section names; a missing Root is HKEY_LOCAL_MACHINE, one
 // that names no root leaves the root as it is.
-std::optional<RootKey> SectionRoot(const plat::IniFile& ini, const std::string& section)
+std::optional<RootKey> SectionRoot(const plat::IniSnapshot& ini, const std::string& section)
 {
     if (!ini.ValueExists(section, "Root"))
         return RootKey::LocalMachine;
@@ -33,20 +43,6 @@ std::optional<RootKey> SectionRoot(const plat::IniFile& ini, const std::string& 
 bool IsKeyName(const std::string& name)
 {
     return name.find_first_not_of(' ') != std::string::npos && name.find('\\') == std::string::npos;
-}
-
-// Calls f with first, first + 1, .. last (none when first > last). The
-// counts come from the control file: INT_MAX must end the loop, not overflow it.
-template <class F>
-void ForEachNumber(int first, int last, F f)
-{
-    if (first > last)
-        return;
-    for (int i = first;; ++i) {
-        f(i);
-        if (i == last)
-            return;
-    }
 }
 
 // The open key is closed when a block of registry work ends, also by an error.
@@ -62,7 +58,7 @@ bool SameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// The numbers n in first..last for which the name is the prefix and n, as
+// The number n in first..last for which the name is the prefix and n, as
 // the control file's numbered keys and sections are written (decimal, no
 // leading zeros), compared as the profile compares names.
 std::optional<int> NumberAfter(const std::string& name, std::string_view foldedPrefix, int first, int last)
@@ -80,6 +76,23 @@ std::optional<int> NumberAfter(const std::string& name, std::string_view foldedP
     return n;
 }
 
+// The names among `names` that are the prefix and a number in first..last,
+// with that number, in its order. A list is walked through these alone: at
+// a number without an entry the run would read the default, which names
+// nothing, and do nothing, and a count may be far larger than the file.
+std::vector<std::pair<int, std::string>> Numbered(const std::vector<std::string>& names, std::string_view prefix,
+                                                  int first, int last)
+{
+    const std::string foldedPrefix = plat::FoldCase(prefix);
+    std::vector<std::pair<int, std::string>> found;
+    for (const auto& name : names)
+        if (const auto n = NumberAfter(name, foldedPrefix, first, last))
+            found.emplace_back(*n, name);
+    // The profile lists each name once, as it compares them: each number comes once.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
 // Every path the control file lists, gathered before anything is deleted.
 // Paths that Windows takes for one entry are resolved once, together: at
 // most one file goes for them, and a lookup without regard to case never
@@ -93,8 +106,17 @@ public:
     }
     void ResolveAll()
     {
+        // Nothing is deleted yet: each folder's names are read once, and
+        // the entries of a folder are resolved one after the other (in
+        // the order of their keys, which begin with their folder's).
+        std::vector<std::pair<const std::string*, Group*>> order;
+        order.reserve(groups_.size());
         for (auto& [key, group] : groups_)
-            group.resolved = ResolvePlacedPath(group.spellings.front(), group.spellings);
+            order.emplace_back(&key, &group);
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        FolderCache folders(true);
+        for (const auto& [key, group] : order)
+            group->resolved = ResolvePlacedPath(group->spellings.front(), group->spellings, &folders);
     }
     // The entry as it lay on disk before the run; a path that was not
     // gathered is resolved now, on its own.
@@ -114,7 +136,7 @@ private:
 
 class Run {
 public:
-    explicit Run(const RunInput& in) : in_(in), ini_(in.controlFile), reg_(in.registry)
+    explicit Run(const RunInput& in) : in_(in), ini_(in.control.Ini()), reg_(in.registry)
     {
         GatherEntries();
     }
@@ -133,15 +155,14 @@ public:
         // folders and the control file go before it is reported.
         try {
             const int count = ReadCount(ini_, "ExtraDir", "DirCount", "0");
-            ForEachNumber(1, count, [&](int i) {
-                RemoveListedDir(ini_.ReadString("ExtraDir", "Dir" + std::to_string(i), ""));
-            });
+            for (const auto& [i, entry] : Entries("ExtraDir", "Dir", 1, count))
+                RemoveListedDir(entry);
         } catch (const std::exception& e) {
             result.error = e.what();
         }
         RemoveListedDir(ini_.ReadString("Directories", "MainDir", ""));
         RemoveListedDir(ini_.ReadString("ProgramPath", "Path", ""));
-        DeleteGivenFile(in_.controlFile);
+        in_.control.Delete();
         result.finished = true;
         return result;
     }
@@ -170,23 +191,45 @@ private:
         return dirs;
     }
 
-    // What the steps will read, read once before anything goes. A count
+    // The entries prefix + n of the section that are there, n in first..last,
+    // with their numbers, in the order of n.
+    std::vector<std::pair<int, std::string>> Entries(const std::string& section, std::string_view prefix, int first,
+                                                     int last) const
+    {
+        auto entries = Numbered(ini_.ReadSection(section), prefix, first, last);
+        for (auto& [n, key] : entries)
+            key = ini_.ReadString(section, key, "");
+        return entries;
+    }
+
+    // The sections prefix + n that are there, n in 1..last, with their numbers.
+    std::vector<std::pair<int, std::string>> Sections(std::string_view prefix, int last) const
+    {
+        return Numbered(ini_.ReadSections(), prefix, 1, last);
+    }
+
+    // What the steps will delete, resolved before anything goes. A count
     // that is no number ends the run when its step reads it; until then the
     // entries before it are gathered.
     void GatherEntries()
     {
-        GatherNumbered("Files", "File", 0, "FileCount", [&](const std::string& entry) { entries_.Add(entry, in_.drives); });
-        GatherNumbered("ExtraFiles", "ExFile", 1, "ExtraCount", [&](const std::string& entry) {
-            entries_.Add(entry, in_.drives);
-            entries_.Add(DirectoryPart(entry), in_.drives);
-        });
+        const auto add = [&](const std::string& entry) { entries_.Add(entry, in_.drives); };
+        if (const auto count = CountOrNothing("Files", "FileCount"))
+            for (const auto& [i, entry] : Entries("Files", "File", 0, *count))
+                add(entry);
+        if (const auto count = CountOrNothing("ExtraFiles", "ExtraCount"))
+            for (const auto& [i, entry] : Entries("ExtraFiles", "ExFile", 1, *count)) {
+                add(entry);
+                add(DirectoryPart(entry));
+            }
         if (const auto count = CountOrNothing("Links", "LinkCount"))
-            for (const auto& section : ini_.ReadSections())
-                if (const auto n = NumberAfter(section, "link", 1, *count))
-                    entries_.Add(ini_.ReadString("Link" + std::to_string(*n), "Path", "0"), in_.drives);
-        GatherNumbered("ExtraDir", "Dir", 1, "DirCount", [&](const std::string& entry) { entries_.Add(entry, in_.drives); });
-        entries_.Add(ini_.ReadString("Directories", "MainDir", ""), in_.drives);
-        entries_.Add(ini_.ReadString("ProgramPath", "Path", ""), in_.drives);
+            for (const auto& [i, section] : Sections("Link", *count))
+                add(ini_.ReadString(section, "Path", "0"));
+        if (const auto count = CountOrNothing("ExtraDir", "DirCount"))
+            for (const auto& [i, entry] : Entries("ExtraDir", "Dir", 1, *count))
+                add(entry);
+        add(ini_.ReadString("Directories", "MainDir", ""));
+        add(ini_.ReadString("ProgramPath", "Path", ""));
         entries_.ResolveAll();
     }
 
@@ -198,20 +241,6 @@ private:
         return count;
     }
 
-    // Only the keys that are there: a missing entry reads as "0", which
-    // names nothing, and a count may be far larger than the file.
-    template <class F>
-    void GatherNumbered(const std::string& section, const std::string& prefix, int first, const std::string& countKey, F add)
-    {
-        const auto count = CountOrNothing(section, countKey);
-        if (!count)
-            return;
-        const std::string foldedPrefix = plat::FoldCase(prefix);
-        for (const auto& key : ini_.ReadSection(section))
-            if (const auto n = NumberAfter(key, foldedPrefix, first, *count))
-                add(ini_.ReadString(section, prefix + std::to_string(*n), "0"));
-    }
-
     // Deletes the entry first; the item line follows.
     void DeleteListed(const std::string& entry)
     {
@@ -221,14 +250,20 @@ private:
             return;
         if (!in_.ownFile.empty() && SameFile(JoinPlacedPath(*resolved), in_.ownFile))
             return;
-        DeletePlacedFile(*resolved);
+        DeletePlacedFile(*resolved, &folders_);
     }
 
     void RemoveListedDir(const std::string& entry)
     {
         const auto placed = PlacePath(entry, in_.drives);
         if (const auto resolved = placed ? entries_.Find(*placed) : std::nullopt)
-            RemovePlacedDir(*resolved);
+            RemovePlacedDir(*resolved, &folders_);
+    }
+
+    void ShowItem(const std::string& kind, const std::string& entry, int i, int count)
+    {
+        in_.sink.Item(ItemText(kind, entry), ItemPosition(i, count));
+        Reached(RunPoint::ItemShown);
     }
 
     void DeleteFiles()
@@ -236,45 +271,36 @@ private:
         const int count = ReadCount(ini_, "Files", "FileCount", "0");
         in_.sink.Phase("Dateien werden gelöscht...");
         // FileCount is the highest number: File0 .. FileCount.
-        ForEachNumber(0, count, [&](int i) {
-            const std::string entry = ini_.ReadString("Files", "File" + std::to_string(i), "0");
+        for (const auto& [i, entry] : Entries("Files", "File", 0, count)) {
             DeleteListed(entry);
-            in_.sink.Item(ItemText("Datei ", entry), ItemPosition(i, count));
-        });
+            ShowItem("Datei ", entry, i, count);
+        }
     }
 
     void DeleteExtraFiles(std::vector<std::string>& dirs)
     {
         const int count = ReadCount(ini_, "ExtraFiles", "ExtraCount", "0");
         in_.sink.Phase("Extra-Dateien werden gelöscht...");
-        ForEachNumber(1, count, [&](int i) {
-            const std::string entry = ini_.ReadString("ExtraFiles", "ExFile" + std::to_string(i), "0");
+        std::unordered_set<std::string> collected;   // folded
+        for (const auto& [i, entry] : Entries("ExtraFiles", "ExFile", 1, count)) {
             DeleteListed(entry);
-            CollectDir(dirs, DirectoryPart(entry));
-            in_.sink.Item(ItemText("Datei ", entry), ItemPosition(i, count));
-        });
-    }
-
-    static void CollectDir(std::vector<std::string>& dirs, const std::string& dir)
-    {
-        if (dir.empty())
-            return;
-        const std::string folded = plat::FoldCase(dir);
-        for (const auto& d : dirs)
-            if (plat::FoldCase(d) == folded)
-                return;
-        dirs.push_back(dir);
+            // Each folder once, compared without regard to case.
+            const std::string dir = DirectoryPart(entry);
+            if (!dir.empty() && collected.insert(plat::FoldCase(dir)).second)
+                dirs.push_back(dir);
+            ShowItem("Datei ", entry, i, count);
+        }
     }
 
     void DeleteLinks()
     {
         const int count = ReadCount(ini_, "Links", "LinkCount", "0");
         in_.sink.Phase("Verknüpfungen werden gelöscht...");
-        ForEachNumber(1, count, [&](int i) {
-            const std::string entry = ini_.ReadString("Link" + std::to_string(i), "Path", "0");
+        for (const auto& [i, section] : Sections("Link", count)) {
+            const std::string entry = ini_.ReadString(section, "Path", "0");
             DeleteListed(entry);
-            in_.sink.Item(ItemText("Verknüpfung ", entry), ItemPosition(i, count));
-        });
+            ShowItem("Verknüpfung ", entry, i, count);
+        }
     }
 
     // A list that has no SetupCount holds no entry.
@@ -286,33 +312,51 @@ private:
 
     static std::string Program(int i) { return kWebList + "\\Program" + std::to_string(i); }
 
+    // The entries of the web-update list numbered first..last that are
+    // there, read from the list's key, which is the open key.
+    std::vector<int> ListEntries(int first, int last)
+    {
+        std::vector<int> numbers;
+        for (const auto& [i, name] : Numbered(reg_.GetKeyNames(), "Program", first, last))
+            numbers.push_back(i);
+        return numbers;
+    }
+
     // This installation's entry leaves the web-update list; the entries
-    // after it move down so that the list stays numbered without gaps.
+    // after it move down so that the list stays numbered without gaps. One
+    // transaction: an installer that adds or removes an entry meanwhile
+    // does so wholly before or wholly after it, and an error leaves the
+    // list as it was.
     void RemoveFromWebList()
     {
         reg_.SetRootKey(RootKey::LocalMachine);
+        RegistryTransaction transaction(reg_);
         reg_.OpenKey(kWebList, false);
         const int n = SetupCount();
         // An empty identity is found too: in the first entry without UpdateID.
         const std::string id = ini_.ReadString("UpdateFromTheWeb", "ProgramID", "");
-        if (n <= 0)
-            return;
         bool removed = false;
-        for (int i = 1; i <= n && !removed; ++i) {
-            // An entry that cannot be opened is nobody's: it matches nothing.
+        // An entry that is not there is nobody's: it matches nothing.
+        for (const int i : n > 0 ? ListEntries(1, n) : std::vector<int>()) {
             if (!reg_.OpenKey(Program(i), false) || reg_.ReadString("UpdateID") != id)
                 continue;
             reg_.CloseKey();
             reg_.DeleteKey(Program(i));
             reg_.OpenKey(kWebList, false);
             const int m = SetupCount();
-            for (int j = i + 1; j <= m; ++j)
-                reg_.MoveKey(Program(j), Program(j - 1), true);
+            if (i < m)
+                for (const int j : ListEntries(i + 1, m))
+                    reg_.MoveKey(Program(j), Program(j - 1), true);
             removed = true;
+            break;
         }
-        reg_.OpenKey(kWebList, false);
+        if (removed)
+            Reached(RunPoint::WebListMoved);
+        if (n > 0)
+            reg_.OpenKey(kWebList, false);
         if (removed)
             reg_.WriteString("SetupCount", std::to_string(SetupCount() - 1));
+        transaction.Commit();
     }
 
     void DeleteRegistryEntries()
@@ -328,16 +372,37 @@ private:
     {
         CloseKeyAtEnd closer{reg_};
         const int count = ReadCount(ini_, "Registry", "RegCount", "0");
-        ForEachNumber(1, count, [&](int i) {
-            const std::string section = "Reg" + std::to_string(i);
-            if (const auto root = SectionRoot(ini_, section))
-                reg_.SetRootKey(*root);
-            // A relative Key goes on from the key the previous section named,
-            // as it would after opening that one with create; a missing key
-            // is not made just to find no value in it.
-            if (reg_.SelectKey(ini_.ReadString(section, "Key", "HKLM")))
-                reg_.DeleteValue(ini_.ReadString(section, "Title", "HKLM"));
-        });
+        long long next = 1;   // the first number not yet passed
+        for (const auto& [i, section] : Sections("Reg", count)) {
+            PassMissingSections(i - next);
+            DeleteSectionValue(section);
+            next = i + 1LL;
+        }
+        // Missing sections after the last one only select keys, which the closer forgets.
+    }
+
+    void DeleteSectionValue(const std::string& section)
+    {
+        if (const auto root = SectionRoot(ini_, section))
+            reg_.SetRootKey(*root);
+        // A relative Key goes on from the key the previous section named,
+        // as it would after opening that one with create; a missing key
+        // is not made just to find no value in it.
+        if (reg_.SelectKey(ini_.ReadString(section, "Key", "HKLM")))
+            reg_.DeleteValue(ini_.ReadString(section, "Title", "HKLM"));
+    }
+
+    // A section that is not there reads as Root missing (HKEY_LOCAL_MACHINE),
+    // Key "HKLM" and Title "HKLM": it goes one key "HKLM" deeper from the
+    // key still open and deletes nothing an installer wrote. Only the key it
+    // leaves open matters, to the sections after it; past the deepest key
+    // the store takes, further ones change nothing.
+    void PassMissingSections(long long missing)
+    {
+        for (long long k = 0; k < std::min<long long>(missing, kMaxKeyDepth + 1); ++k) {
+            reg_.SetRootKey(RootKey::LocalMachine);
+            reg_.SelectKey("HKLM");
+        }
     }
 
     void DeleteProgramSettings()
@@ -375,9 +440,10 @@ private:
     }
 
     const RunInput& in_;
-    const plat::IniFile ini_;
+    const plat::IniSnapshot& ini_;
     TRegistry& reg_;
     ListedEntries entries_;
+    FolderCache folders_;
 };
 
 } // namespace
@@ -398,6 +464,15 @@ int ItemPosition(int i, int count)
 RunResult RunUninstall(const RunInput& in)
 {
     return Run(in).Execute();
+}
+
+ScopedRunHook::ScopedRunHook(std::function<void(RunPoint)> hook) : previous_(std::exchange(gRunHook, std::move(hook)))
+{
+}
+
+ScopedRunHook::~ScopedRunHook()
+{
+    gRunHook = std::move(previous_);
 }
 
 bool DeleteOwnFile(const std::string& ownFile, const std::vector<PlacedPath>& installDirs, const DriveMap& drives)

@@ -6,6 +6,7 @@
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ public:
     virtual void ClearItem() = 0;
 };
 
+class ControlFile;
+
 struct RunInput {
-    std::string controlFile;     // absolute
+    // Read at start: the run reads nothing else of it, and deletes it last.
+    const ControlFile& control;
     const DriveMap& drives;
     TRegistry& registry;
     // The running program's file: a listed entry naming it is left for the
@@ -45,6 +49,27 @@ struct RunResult {
 };
 
 RunResult RunUninstall(const RunInput& in);
+
+// Places where a test may hold the run, to act meanwhile as another
+// program would.
+enum class RunPoint {
+    ItemShown,        // a file, extra file or shortcut deleted, its item line shown
+    WebListMoved,     // this installation's entry gone from the web-update list
+                      // and the later ones moved down; SetupCount not yet written
+};
+
+// Test seam: while a guard lives, the run calls its hook at each of those
+// places, on the run's own thread; the hook may block.
+class ScopedRunHook {
+public:
+    explicit ScopedRunHook(std::function<void(RunPoint)> hook);
+    ~ScopedRunHook();
+    ScopedRunHook(const ScopedRunHook&) = delete;
+    ScopedRunHook& operator=(const ScopedRunHook&) = delete;
+
+private:
+    std::function<void(RunPoint)> previous_;
+};
 
 // The item line of a deleted file or shortcut: the kind, the entry's name
 // part and, with no blank before it, "wird gelöscht...".

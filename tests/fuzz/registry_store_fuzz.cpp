@@ -1,6 +1,7 @@
 // Any bytes as the registry database: every operation the uninstall run
 // makes either works or raises the store's own error; nothing crashes or
-// hangs, and a write that reported success reads back as written.
+// hangs, a write that reported success reads back as written, and a series
+// of operations in one transaction that fails leaves nothing of itself.
 #include "FuzzFile.h"
 #include "uninstaller/Registry.h"
 
@@ -33,6 +34,21 @@ void Walk(uninst::TRegistry& reg, const std::string& path, int depth)
         Try([&] { Walk(reg, path + (path == "\\" ? "" : "\\") + keys[i], depth + 1); });
 }
 
+// The keys and string values below a key, as text, a few levels down.
+std::string Dump(uninst::TRegistry& reg, const std::string& path, int depth)
+{
+    if (depth > 3 || !reg.OpenKey(path, false))
+        return "-";
+    std::string out = "[" + path + "]";
+    for (const auto& name : reg.GetValueNames())
+        if (reg.GetDataType(name) == uninst::ValueType::String)
+            out += name + "=" + reg.ReadString(name) + ";";
+    const auto keys = reg.GetKeyNames();
+    for (std::size_t i = 0; i < keys.size() && i < 8; ++i)
+        out += Dump(reg, path + "\\" + keys[i], depth + 1);
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -52,6 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Try([&] {
         if (reg.OpenKey(kWeb, false))
             (void)reg.ReadString("SetupCount");
+    });
+    // The web-update list's change as the run makes it, in one transaction:
+    // kept whole, or not at all.
+    Try([&] {
+        const std::string before = Dump(reg, kWeb, 0);
+        try {
+            uninst::RegistryTransaction series(reg);
+            reg.DeleteKey(kWeb + "\\Program1");
+            reg.MoveKey(kWeb + "\\Program2", kWeb + "\\Program1", true);
+            reg.MoveKey(kWeb + "\\Program3", kWeb + "\\Program2", true);
+            if (reg.OpenKey(kWeb, false))
+                reg.WriteString("SetupCount", "2");
+            series.Commit();
+        } catch (const uninst::ERegistryException&) {
+            if (Dump(reg, kWeb, 0) != before)
+                __builtin_trap();   // a failed series left part of itself
+        }
     });
     Try([&] { reg.MoveKey(kWeb + "\\Program2", kWeb + "\\Program1", true); });
     Try([&] { reg.MoveKey(kWeb + "\\Program3", kWeb + "\\Program2", true); });

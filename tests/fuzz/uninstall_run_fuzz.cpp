@@ -6,7 +6,6 @@
 // program's own file when it lies outside the installation. The registry
 // must stay a sound store.
 #include "FuzzFile.h"
-#include "platform/IniFile.h"
 #include "uninstaller/ControlFile.h"
 #include "uninstaller/Registry.h"
 #include "uninstaller/UninstallRun.h"
@@ -115,22 +114,6 @@ const std::string& RegistryTemplate()
     return bytes;
 }
 
-// Counts far beyond the file are loops over entries that are not there:
-// they only make the run long, so such inputs are left out.
-bool CountsAreSmall(const plat::IniFile& ini)
-{
-    constexpr std::array<std::pair<const char*, const char*>, 5> counts = {{
-        {"Files", "FileCount"}, {"ExtraFiles", "ExtraCount"}, {"Links", "LinkCount"},
-        {"Registry", "RegCount"}, {"ExtraDir", "DirCount"},
-    }};
-    for (const auto& [section, key] : counts) {
-        int n = 0;
-        if (plat::ParseIniInteger(ini.ReadString(section, key, "0"), n) && n > 64)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -140,8 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& registryBytes = RegistryTemplate();
     MakeTree();
     Write(control, std::string(reinterpret_cast<const char*>(data), size));
-    if (!CountsAreSmall(plat::IniFile(control)))
-        return -1;   // not added to the corpus
     const std::string registry = (s / "registry.sqlite").string();
     std::error_code ec;
     fs::remove(registry + "-journal", ec);
@@ -157,8 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoProgress sink;
     uninst::RunResult result;
     {
+        const uninst::ControlFile file = uninst::ControlFile::Read(control);
         uninst::TRegistry reg(registry);
-        result = uninst::RunUninstall(uninst::RunInput{control, drives, reg, ownFile, sink});
+        result = uninst::RunUninstall(uninst::RunInput{file, drives, reg, ownFile, sink});
     }
     if (result.finished)
         uninst::DeleteOwnFile(ownFile, result.installDirs, drives);

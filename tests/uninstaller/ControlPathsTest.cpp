@@ -157,6 +157,7 @@ TEST(ControlPaths, ResolvesEverySpellingOfAnEntryTogether)
         {"C:\\OTHER\\DATA.TXT", {"C:\\other\\Data.txt"}, std::vector<std::string>{"other", "data.txt"}},
         {"C:\\Tolv\\Data.txt", {"C:\\Elsewhere\\DATA.txt"}, std::vector<std::string>{"Tolv", "Data.txt"}},
     };
+    FolderCache listed(true);   // one for all cases, as a run resolves its whole list
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::vector<PlacedPath> spellings;
@@ -167,11 +168,58 @@ TEST(ControlPaths, ResolvesEverySpellingOfAnEntryTogether)
         if (resolved) {
             EXPECT_EQ(resolved->names, *c.names);
         }
+        EXPECT_EQ(ResolvePlacedPath(place(c.path), spellings, &listed), resolved);   // from the folders' listings
     }
     EXPECT_FALSE(DeletePlacedFile(place("C:\\tolv\\Data.txt")));   // as it is: no such folder
     EXPECT_TRUE(DeletePlacedFile(place("C:\\Tolv\\Data.txt")));
     EXPECT_FALSE(DeletePlacedFile(place("C:\\Tolv\\Data.txt")));
     EXPECT_TRUE(fs::exists(t.c / "Tolv/DATA.txt"));
+}
+
+// Deletions through one cache of held folders reach what fresh walks
+// would: a folder on the way that another program swaps for a link, or for
+// another folder, between two deletions is taken as it now is.
+TEST(ControlPaths, AHeldFolderServesOnlyWhileItsNameStillNamesIt)
+{
+    struct Case {
+        const char* name;
+        const char* swapped;   // below drive C
+        bool link;             // a link to the folder outside, else a new folder
+        bool secondDeleted;
+    };
+    const Case cases[] = {
+        {"the file's folder becomes a link", "App/Data", true, false},
+        {"a folder above it becomes a link", "App", true, false},
+        {"the file's folder is another folder now", "App/Data", false, true},
+        {"nothing changes", nullptr, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        const fs::path outside = t.tmp.path() / "outside";
+        t.file("App/Data/one.txt");
+        t.file("App/Data/two.txt");
+        fs::create_directories(outside / "Data");
+        WriteBytes((outside / "two.txt").string(), "keep");
+        WriteBytes((outside / "Data/two.txt").string(), "keep");
+        FolderCache cache;
+        const auto place = [&](const char* p) { return *PlacePath(p, t.drives); };
+        EXPECT_TRUE(DeletePlacedFile(place("C:\\App\\Data\\one.txt"), &cache));
+        if (c.swapped) {
+            fs::rename(t.c / c.swapped, t.c / (std::string(c.swapped) + ".old"));
+            if (c.link) {
+                fs::create_directory_symlink(outside, t.c / c.swapped);
+            } else {
+                t.file(std::string(c.swapped) + "/two.txt");
+            }
+        }
+        EXPECT_EQ(DeletePlacedFile(place("C:\\App\\Data\\two.txt"), &cache), c.secondDeleted);
+        EXPECT_EQ(tolv::test::ReadBytes((outside / "two.txt").string()), "keep");
+        EXPECT_EQ(tolv::test::ReadBytes((outside / "Data/two.txt").string()), "keep");
+        if (c.swapped) {   // the folder moved away is out of reach
+            EXPECT_TRUE(fs::exists(t.c / (std::string(c.swapped) + ".old") / (c.swapped == std::string("App") ? "Data/two.txt" : "two.txt")));
+        }
+    }
 }
 
 TEST(ControlPaths, FolderIdentityFollowsNoLinkBelowTheBase)

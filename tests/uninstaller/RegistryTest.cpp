@@ -157,6 +157,94 @@ TEST(Registry, OpenResolvesFromTheRootOrTheOpenKeyWithoutCase)
     EXPECT_FALSE(reg.KeyExists("\\Software"));
 }
 
+// As in Windows, a key lies at most 512 levels below its root: a deeper
+// path is refused like a malformed one, and the open key stays.
+TEST(Registry, KeysLieAtMostFiveHundredAndTwelveLevelsDeep)
+{
+    Store s;
+    TRegistry reg(s.path);
+    std::string deepest;
+    for (std::size_t i = 0; i < kMaxKeyDepth; ++i)
+        deepest += "\\K";
+    ASSERT_TRUE(reg.OpenKey(deepest, true));
+    EXPECT_FALSE(reg.OpenKey("K", true));
+    EXPECT_FALSE(reg.SelectKey("K"));
+    EXPECT_FALSE(reg.OpenKey(deepest + "\\K", true));
+    EXPECT_EQ(reg.CurrentPath(), deepest);
+    reg.WriteString("v", "tief");
+    EXPECT_EQ(reg.ReadString("v"), "tief");
+    EXPECT_TRUE(reg.DeleteKey("\\K"));
+    EXPECT_FALSE(reg.KeyExists("\\K"));
+}
+
+// A series of operations in one transaction: kept whole at Commit, not at
+// all when the guard dies first, and invisible to another connection
+// until it is committed.
+TEST(Registry, ATransactionKeepsItsOperationsWholeOrNotAtAll)
+{
+    Store s;
+    {
+        TRegistry reg(s.path);
+        ASSERT_TRUE(reg.OpenKey("\\List\\Program1", true));
+        reg.WriteString("id", "1");
+        ASSERT_TRUE(reg.OpenKey("\\List", false));
+        reg.WriteString("Count", "1");
+    }
+    // A key named Program3 is refused, as a full disk would refuse any.
+    Tamper(s.path, "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.folded = 'program3' "
+                   "BEGIN SELECT RAISE(ABORT, 'voll'); END;");
+    const auto state = [&] {
+        TRegistry other(s.path);
+        std::string out = other.OpenKey("\\List", false) ? other.ReadString("Count") : "(none)";
+        for (const auto& name : other.GetKeyNames())
+            out += " " + name;
+        return out;
+    };
+    const auto addSecond = [](TRegistry& reg) {
+        ASSERT_TRUE(reg.OpenKey("\\List\\Program2", true));
+        reg.WriteString("id", "2");
+        reg.MoveKey("\\List\\Program1", "\\List\\Program0", true);
+        ASSERT_TRUE(reg.OpenKey("\\List", false));
+        reg.WriteString("Count", "2");
+    };
+    {
+        SCOPED_TRACE("the guard dies uncommitted");
+        TRegistry reg(s.path);
+        RegistryTransaction t(reg);
+        addSecond(reg);
+        EXPECT_EQ(reg.ReadString("Count"), "2");
+    }
+    EXPECT_EQ(state(), "1 Program1");
+    {
+        SCOPED_TRACE("an operation fails inside the series");
+        TRegistry reg(s.path);
+        EXPECT_EQ(Message([&] {
+                      RegistryTransaction t(reg);
+                      addSecond(reg);
+                      reg.MoveKey("\\List\\Program2", "\\List\\Program3", true);
+                      t.Commit();
+                  }),
+                  "Erzeugung von Schlüssel \\List\\Program3 misslungen");
+    }
+    EXPECT_EQ(state(), "1 Program1");
+    {
+        SCOPED_TRACE("committed");
+        TRegistry reg(s.path);
+        RegistryTransaction t(reg);
+        addSecond(reg);
+        EXPECT_EQ(state(), "1 Program1");   // another connection reads what was there before
+        t.Commit();
+    }
+    EXPECT_EQ(state(), "2 Program2 Program0");
+    ExpectSound(s.path);
+
+    Store missing;
+    TRegistry reg(missing.path);
+    RegistryTransaction t(reg);
+    t.Commit();
+    EXPECT_FALSE(fs::exists(missing.path));   // nothing to hold: nothing made
+}
+
 TEST(Registry, RootsGoByTheirShortOrLongNameInAnyCase)
 {
     const std::pair<const char*, std::optional<RootKey>> cases[] = {

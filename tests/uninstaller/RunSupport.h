@@ -1,6 +1,7 @@
 #pragma once
 // A drive C in a scratch folder, a registry database beside it and a
 // control file, for the uninstall run and the program's windows.
+#include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
 #include "uninstaller/UninstallRun.h"
@@ -87,10 +88,12 @@ struct Installation {
             return "(none)";
         return reg.ReadString(name);
     }
+    // The control file is read as the program reads it at start.
     RunResult Run(const std::string& ownFile = "")
     {
+        const ControlFile file = ControlFile::Read(control);
         TRegistry reg(registryPath);
-        return RunUninstall(RunInput{control, drives, reg, ownFile, sink});
+        return RunUninstall(RunInput{file, drives, reg, ownFile, sink});
     }
 };
 

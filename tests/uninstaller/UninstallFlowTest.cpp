@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace uninst;
@@ -53,8 +54,10 @@ struct Flow : Installation {
         File("Programme/Plan/Uninstall", "program");
     }
     // Starts the program as Windows would, with the arguments given, and
-    // lets the welcome window's check run.
-    void Start(std::vector<std::string> args, const std::string& workingDir = "/")
+    // lets the welcome window's check run; `meanwhile` acts after the
+    // program object is made, before its window shows.
+    void Start(std::vector<std::string> args, const std::string& workingDir = "/",
+               const std::function<void()>& meanwhile = {})
     {
         UninstallOptions o;
         o.args = std::move(args);
@@ -65,6 +68,8 @@ struct Flow : Installation {
         program = std::make_unique<UninstallProgram>(std::move(o));
         dialogs.program = program.get();
         QObject::connect(program.get(), &UninstallProgram::Ended, [this](int code) { ended = code; });
+        if (meanwhile)
+            meanwhile();
         program->Start();
         QCoreApplication::processEvents();
     }
@@ -258,6 +263,34 @@ TEST(UninstallFlow, YesRunsTheUninstallAndEndRemovesTheProgramsOwnFile)
     EXPECT_FALSE(f.Exists("Programme/Plan/Uninstall"));
     EXPECT_FALSE(f.program->Fertig->isVisible());
     EXPECT_TRUE(f.Exists("Programme/Plan/Data/user.txt"));
+}
+
+// The control file is read as the program starts: another program that
+// changes it afterwards (before the welcome page shows, before "&Ja")
+// changes neither what the pages say nor what the run removes.
+TEST(UninstallFlow, TheControlFileIsReadOnceAsTheProgramStarts)
+{
+    Flow f;
+    f.File("Programme/Plan/a.txt", "plan");
+    f.File("Programme/Other/b.txt", "other");
+    f.Control(kSigned + "AppName=Plan\nVersion=1.1\n[Files]\nFileCount=0\nFile0=C:\\Programme\\Plan\\a.txt\n");
+    const std::string other = "[Files]\nFileCount=0\nFile0=C:\\Programme\\Other\\b.txt\n";
+    f.Start({f.control}, "/", [&] { f.Control("[Settings]\nSignature=keine\nAppName=Other\n" + other); });
+    EXPECT_TRUE(f.dialogs.calls().empty());
+    EXPECT_EQ(Text(f.program->Welcome->Label5), "Wollen Sie Plan 1.1 deinstallieren?");
+
+    // Another installation's signed file renamed over it.
+    tolv::test::WriteBytes(f.control + ".new", kSigned + "AppName=Other\nVersion=9\n" + other);
+    fs::rename(f.control + ".new", f.control);
+    f.program->Welcome->Button2->click();
+    f.program->UnInst->Timer1Timer();
+    ASSERT_TRUE(f.program->Fertig->isVisible());
+    EXPECT_EQ(Text(f.program->Fertig->Label1), "Die Deinstallation von Plan 1.1 wurde erfolgreich durchgeführt.");
+    EXPECT_EQ(Text(f.program->UnInst->Label5), "Datei a.txtwird gelöscht...");
+    EXPECT_FALSE(f.Exists("Programme/Plan/a.txt"));
+    EXPECT_EQ(tolv::test::ReadBytes((f.c / "Programme/Other/b.txt").string()), "other");
+    // The file in its place is not the one that was read: it stays.
+    EXPECT_NE(tolv::test::ReadBytes(f.control).find("AppName=Other"), std::string::npos);
 }
 
 TEST(UninstallFlow, ClosingTheFinishWindowLeavesTheProgramsOwnFile)

@@ -3,6 +3,8 @@
 
 #include "uninstaller/ControlFile.h"
 
+#include <sqlite3.h>
+
 using namespace uninst;
 using namespace uninst::test;
 
@@ -400,4 +402,105 @@ TEST(UninstallRun, TheProgramsOwnFileIsLeftForTheFinishPage)
     EXPECT_FALSE(DeleteOwnFile((inst.outside / "Uninstall").string(), {}, inst.drives));
     EXPECT_TRUE(DeleteOwnFile((inst.c / "Programme/Plan/Uninstall").string(), r.installDirs, inst.drives));
     EXPECT_FALSE(inst.Exists("Programme/Plan/Uninstall"));
+}
+
+// A registry error while the list changes undoes the whole change: the
+// list stays as it was, and the run ends there.
+TEST(UninstallRun, AFailedMoveLeavesTheWebUpdateListWhole)
+{
+    Installation inst;
+    SeedWebList(inst);
+    inst.Seed(RootKey::CurrentUser, "\\Software\\Plan", {{"v", "1"}});
+    // The store refuses a key named Program2, as a full disk would refuse any.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(inst.registryPath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.folded = 'program2' "
+                               "BEGIN SELECT RAISE(ABORT, 'voll'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    inst.Control(kSigned + "UpdateFromTheWeb=1\nStandardReg=1\n[UpdateFromTheWeb]\nProgramID=id1\n"
+                           "[Registry]\nRegCount=1\n[Reg1]\nRoot=HKCU\nKey=\\Software\\Plan\nTitle=v\n");
+    const RunResult r = inst.Run();
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(r.error, "Erzeugung von Schlüssel \\Software\\quorran\\Pakoreth_UPD_WEB\\Program2 misslungen");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i), "UpdateID"), "id" + std::to_string(i));
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i) + "\\Opt", "n"), std::to_string(i));
+    }
+    EXPECT_EQ(inst.Value(RootKey::LocalMachine, kWeb, "SetupCount"), "3");
+    EXPECT_EQ(inst.Value(RootKey::CurrentUser, "\\Software\\Plan", "v"), "1");   // the steps after it are not done
+    EXPECT_TRUE(fs::exists(inst.control));
+}
+
+// Counts far above the entries there: the entries there are deleted and
+// shown at the positions their numbers give; a number without an entry
+// shows nothing, as it deletes nothing.
+TEST(UninstallRun, CountsFarAboveTheEntriesVisitOnlyThoseThere)
+{
+    Installation inst;
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "X/x.dll", "Links/l.lnk"})
+        inst.File(f);
+    fs::create_directories(inst.c / "Empty");
+    inst.Control(kSigned +
+                 "[Files]\nFileCount=2147483647\nFile0=C:\\a.txt\nFile7=C:\\b.txt\nFile2147483647=C:\\c.txt\n"
+                 "[ExtraFiles]\nExtraCount=2147483647\nExFile1073741824=C:\\X\\x.dll\n"
+                 "[Links]\nLinkCount=1000\n[Link500]\nPath=C:\\Links\\l.lnk\n"
+                 "[ExtraDir]\nDirCount=2147483647\nDir2147483647=C:\\Empty\\\n");
+    const RunResult r = inst.Run();
+    EXPECT_TRUE(r.finished);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(inst.sink.trace, (std::vector<std::string>{
+                                   "phase Dateien werden gelöscht...",
+                                   "item Datei a.txtwird gelöscht... @0",
+                                   "item Datei b.txtwird gelöscht... @0",
+                                   "item Datei c.txtwird gelöscht... @100",
+                                   "phase Extra-Dateien werden gelöscht...",
+                                   "item Datei x.dllwird gelöscht... @50",
+                                   "phase Verknüpfungen werden gelöscht...",
+                                   "item Verknüpfung l.lnkwird gelöscht... @50",
+                               }));
+    for (const char* gone : {"a.txt", "b.txt", "c.txt", "X", "Links/l.lnk", "Empty"})
+        EXPECT_FALSE(inst.Exists(gone)) << gone;
+}
+
+// Missing Reg sections read as their defaults: Root missing (the local
+// machine), Key "HKLM" relative to the key still open. However many there
+// are, a relative key after them goes on from where they left it.
+TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
+{
+    const std::string eightDeep = "\\Software\\A\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\B";
+    struct Case {
+        const char* name;
+        std::string regs;
+        std::vector<std::pair<RootKey, std::string>> gone, kept;   // where the value v was
+    };
+    const std::string first = "[Reg1]\nRoot=HKLM\nKey=\\Software\\A\nTitle=v\n";
+    const Case cases[] = {
+        {"eight missing, then a relative key", "RegCount=10\n" + first + "[Reg10]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::LocalMachine, eightDeep}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::CurrentUser, "\\B"}}},
+        {"then a key on a root of its own", "RegCount=10\n" + first + "[Reg10]\nRoot=HKCU\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::CurrentUser, "\\B"}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep}}},
+        {"more than any key is deep", "RegCount=2147483647\n" + first + "[Reg2147483647]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}},
+         {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep},
+          {RootKey::CurrentUser, "\\B"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        for (const auto& [root, key] : {std::pair{RootKey::LocalMachine, std::string("\\Software\\A")},
+                                        std::pair{RootKey::LocalMachine, std::string("\\Software\\A\\B")},
+                                        std::pair{RootKey::LocalMachine, eightDeep},
+                                        std::pair{RootKey::CurrentUser, std::string("\\B")}})
+            inst.Seed(root, key, {{"v", "1"}});
+        inst.Control(kSigned + "StandardReg=1\n[Registry]\n" + c.regs);
+        EXPECT_FALSE(inst.Run().error);
+        for (const auto& [root, key] : c.gone)
+            EXPECT_EQ(inst.Value(root, key, "v"), "(none)") << key;
+        for (const auto& [root, key] : c.kept)
+            EXPECT_EQ(inst.Value(root, key, "v"), "1") << key;
+    }
 }

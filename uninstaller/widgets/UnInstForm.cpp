@@ -82,7 +82,7 @@ void TUnInst::Timer1Timer()
     RunResult result;
     {
         TRegistry registry(program_.Options().registryPath);
-        result = RunUninstall(RunInput{program_.ControlFile(), program_.Options().drives, registry,
+        result = RunUninstall(RunInput{program_.Control(), program_.Options().drives, registry,
                                        program_.Options().ownFile, *this});
     }
     program_.InstallDirs = result.installDirs;

@@ -98,7 +98,7 @@ void TWelcome::showEvent(QShowEvent* event)
 
 void TWelcome::FormShow()
 {
-    const StartInfo info = CheckControlFile(program_.ControlFile());
+    const StartInfo info = CheckControlFile(program_.Control());
     if (info.check == StartCheck::Ok) {
         for (QLabel* label : {Label1, Label2, program_.Fertig->Label1, program_.UnInst->Label12, Label5})
             FormatLabel(label, info.name);

@@ -27,7 +27,7 @@ UninstallOptions UninstallOptions::FromProcess(const std::vector<std::string>& a
 }
 
 UninstallProgram::UninstallProgram(UninstallOptions options)
-    : options_(std::move(options)), controlFile_(ControlFilePath(options_.args, options_.workingDir))
+    : options_(std::move(options)), control_(ControlFile::Read(ControlFilePath(options_.args, options_.workingDir)))
 {
     // In the order of the original start: the first is the main window.
     Welcome = std::make_unique<TWelcome>(*this);

@@ -1,6 +1,7 @@
 #pragma once
 // The program Uninstall: its three windows, created in order (the welcome
 // window first: closing it ends the program), and what they share.
+#include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 
 #include <QObject>
@@ -32,8 +33,9 @@ public:
     ~UninstallProgram() override;
 
     const UninstallOptions& Options() const { return options_; }
-    // The first argument made absolute once: checked, read and deleted alike.
-    const std::string& ControlFile() const { return controlFile_; }
+    // The control file the first argument names, read as the program
+    // starts: the check, the captions and the run all take this copy.
+    const uninst::ControlFile& Control() const { return control_; }
 
     // Shows the welcome window; its check follows from the event loop.
     void Start();
@@ -56,7 +58,7 @@ signals:
 
 private:
     UninstallOptions options_;
-    std::string controlFile_;
+    uninst::ControlFile control_;
     int exitCode_ = 0;
     bool ended_ = false;
 };
