@@ -25,13 +25,16 @@ clang_folder() {
 
 # The sanitizer build has a folder of its own and is the clang build, so the
 # second compiler costs no extra build; -O1 keeps it quick to build and still
-# fast to run. Any report ends the test that made it, leaks too.
+# fast to run. Any report ends the test that made it, leaks too: the test
+# programs run the leak check before their quick exit, and tools/lsan.supp
+# names the only leaks let through, those of system libraries.
 san="$TOLV_ROOT/build-san"
 clang_folder "$san"
 TOLV_BUILD="$san" tolv_build -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTOLV_TESTS=ON -DTOLV_BENCH=ON -DTOLV_SANITIZE=ON -DTOLV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1" \
+LSAN_OPTIONS="suppressions=$TOLV_ROOT/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   ctest --test-dir "$san" --output-on-failure -j "$(nproc)"
 
