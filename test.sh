@@ -48,8 +48,12 @@ TOLV_BUILD="$tsan" TOLV_TARGETS="output_tests pdf_tests platform_tests" tolv_bui
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTOLV_TESTS=ON -DTOLV_BENCH=OFF -DTOLV_TSAN=ON -DTOLV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-# Each test folder holds one program's cases: ctest runs them folder by folder.
+# Qt runs on its own event dispatcher here, not on glib's: every thread Qt
+# starts (its thread pool's, which drawing uses) would make a glib main
+# context, whose uninstrumented locking ThreadSanitizer takes for races now
+# and then. Each test folder holds one program's cases: ctest runs them
+# folder by folder.
 for t in output pdf platform; do
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$TOLV_ROOT/tools/tsan.supp" \
+  QT_NO_GLIB=1 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$TOLV_ROOT/tools/tsan.supp" \
     ctest --test-dir "$tsan/tests/$t" --output-on-failure -j "$(nproc)"
 done
