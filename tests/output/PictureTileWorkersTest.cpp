@@ -76,8 +76,8 @@ public:
     std::atomic<int> taken{0};   // set by the test's writer
     mutable std::atomic<int> mostAhead{0};
     mutable std::atomic<int> drawing{0};
-    mutable Count begun;         // tiles begun
-    mutable Count finished;      // tiles drawn to their end
+    mutable Count tilesBegun;
+    mutable Count tilesDrawn;   // to their end
     mutable Count rowsBegun;
 
     void OpenGate()
@@ -88,7 +88,11 @@ public:
         }
         gateCv_.notify_all();
     }
-    void CloseGate() { gateOpen_ = false; }
+    void CloseGate()
+    {
+        const std::lock_guard lock(gateMutex_);
+        gateOpen_ = false;
+    }
 
     void Render(plat::Bitmap& tile, int page, const std::function<void()>& beforeRow) const override
     {
@@ -97,7 +101,7 @@ public:
             std::atomic<int>& n;
             ~Leave() { --n; }
         } leave{drawing};
-        begun.Add();
+        tilesBegun.Add();
         int ahead = page - taken.load();
         for (int seen = mostAhead.load(); ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead);)
             ;
@@ -113,7 +117,7 @@ public:
             throw 42;
         }
         tile.fill(PageColour(page));
-        finished.Add();
+        tilesDrawn.Add();
     }
 
 private:
@@ -182,8 +186,8 @@ TEST(PictureTileWorkers, PagesReachTheWriterInOrderNeverMoreInFlightThanWorkers)
                 EXPECT_FALSE(tile.BmpFailed);
                 // A slow writer: the workers fill the window and wait for it.
                 const int window = std::min(page + workers, pages);
-                ASSERT_TRUE(renderer.finished.WaitFor(window)) << page;
-                EXPECT_EQ(renderer.begun.Value(), window) << page;
+                ASSERT_TRUE(renderer.tilesDrawn.WaitFor(window)) << page;
+                EXPECT_EQ(renderer.tilesBegun.Value(), window) << page;
             }
         }
         // Page p is begun only after page p - workers was taken.
@@ -210,7 +214,7 @@ TEST(PictureTileWorkers, GoingAwayStopsEveryWorkerAtItsNextRow)
     ASSERT_TRUE(renderer.rowsBegun.WaitFor(4));
     pool.reset();
     EXPECT_EQ(renderer.rowsBegun.Value(), 4);
-    EXPECT_EQ(renderer.finished.Value(), 0);
+    EXPECT_EQ(renderer.tilesDrawn.Value(), 0);
     EXPECT_EQ(renderer.drawing.load(), 0);
     EXPECT_EQ(threads.started.load(), 4);
     EXPECT_EQ(threads.left.load(), 4) << "a worker outlived the pool";
@@ -255,7 +259,7 @@ TEST(PictureTileWorkers, ACopyIsWrittenOnceItsPageIsBegunAndNeverForAPageNotBegu
         pool.Begin(1);
         EXPECT_FALSE(pool.Take(1, {}).BmpFailed);
         // Pages 2 to 5 are drawn meanwhile, but never begun.
-        ASSERT_TRUE(renderer.finished.WaitFor(5));
+        ASSERT_TRUE(renderer.tilesDrawn.WaitFor(5));
         EXPECT_EQ(pool.Finish(), 0);
         EXPECT_TRUE(std::filesystem::exists(dir.file("P1_Plan.bmp")));
     }
