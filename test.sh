@@ -25,13 +25,16 @@ clang_folder() {
 
 # The sanitizer build has a folder of its own and is the clang build, so the
 # second compiler costs no extra build; -O1 keeps it quick to build and still
-# fast to run. Any report ends the test that made it, leaks too.
+# fast to run. Any report ends the test that made it, leaks too: the test
+# programs run the leak check before their quick exit, and tools/lsan.supp
+# names the only leaks let through, those of system libraries.
 san="$TOLV_ROOT/build-san"
 clang_folder "$san"
 TOLV_BUILD="$san" tolv_build -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTOLV_TESTS=ON -DTOLV_BENCH=ON -DTOLV_SANITIZE=ON -DTOLV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1" \
+LSAN_OPTIONS="suppressions=$TOLV_ROOT/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   ctest --test-dir "$san" --output-on-failure -j "$(nproc)"
 
@@ -45,8 +48,12 @@ TOLV_BUILD="$tsan" TOLV_TARGETS="output_tests pdf_tests platform_tests" tolv_bui
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTOLV_TESTS=ON -DTOLV_BENCH=OFF -DTOLV_TSAN=ON -DTOLV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-# Each test folder holds one program's cases: ctest runs them folder by folder.
+# Qt runs on its own event dispatcher here, not on glib's: every thread Qt
+# starts (its thread pool's, which drawing uses) would make a glib main
+# context, whose uninstrumented locking ThreadSanitizer takes for races now
+# and then. Each test folder holds one program's cases: ctest runs them
+# folder by folder.
 for t in output pdf platform; do
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$TOLV_ROOT/tools/tsan.supp" \
+  QT_NO_GLIB=1 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$TOLV_ROOT/tools/tsan.supp" \
     ctest --test-dir "$tsan/tests/$t" --output-on-failure -j "$(nproc)"
 done

@@ -1,7 +1,8 @@
 // The picture-tile export of a full 40 x 80 board at the default print
 // parameters (30 A4 pages of 2362 x 3389 pixels), on one thread and on all
-// cores, without and with the BMP copies, and how long it takes to stop
-// after "Abbruch"; against the bare libjpeg-turbo encode of the same 30 tile
+// cores, without and with the BMP copies, how long it takes to stop after
+// "Abbruch" and how long its workers take to stop in the middle of their
+// tiles; against the bare libjpeg-turbo encode of the same 30 tile
 // bitmaps at the same quality on one thread, and the rendering of the tiles
 // alone; the same board framed by the counting strip (also 30 pages),
 // exported and rendered; the same board as draft tiles (30 pages of vector
@@ -17,6 +18,7 @@
 #include "output/PdfDraftExport.h"
 #include "output/PdfPictureExport.h"
 #include "output/PdfTileCommand.h"
+#include "output/PictureTileWorkers.h"
 #include "output/StripTiles.h"
 #include "output/PrinterPictureTiles.h"
 #include "output/PrinterTiles.h"
@@ -29,11 +31,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +187,43 @@ void BM_CancelPictureExport(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
+// From the destruction of the picture export's worker pool to its end, on
+// all cores, with every worker inside a tile of the board: each stops at
+// its next hexagon row, not at the end of its tile.
+void BM_StopPictureTileWorkers(benchmark::State& state)
+{
+    const TileGrid grid = Grid();
+    const PictureTileRenderer inner(Board(), grid);
+    struct CountingRows : TileRenderer {
+        const TileRenderer& inner;
+        mutable std::atomic<int> rows{0};
+        explicit CountingRows(const TileRenderer& r) : inner(r) {}
+        void Render(plat::Bitmap& tile, int page, const std::function<void()>& beforeRow) const override
+        {
+            inner.Render(tile, page, [&] {
+                beforeRow();
+                ++rows;
+            });
+        }
+    } renderer(inner);
+    const int workers = std::min(plat::UsableCores(), grid.PageCount());
+    pdf::TPdfVell pdf;
+    SetUpTileDocument(pdf, Quality, Board().PrintParams);
+    const TileJob job{renderer, grid, pdf.Canvas().ImageEncoding(), {}};
+    for (auto _ : state) {
+        renderer.rows = 0;
+        std::optional<PictureTileWorkers> pool;
+        pool.emplace(job, grid.PageCount(), workers);
+        // Two rows for every worker: all of them are drawing.
+        while (renderer.rows.load() < 2 * workers)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        pool.reset();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["workers"] = workers;
+}
+
 // The draft tiles of the board, without (0) and with (1) the coordinates.
 void BM_ExportDraftTiles(benchmark::State& state)
 {
@@ -311,6 +354,7 @@ BENCHMARK(BM_ExportPictureTiles)
     ->UseRealTime()
     ->MinTime(3);
 BENCHMARK(BM_CancelPictureExport)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_StopPictureTileWorkers)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_BareJpegOfTheTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ExportDraftTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -7,3 +7,11 @@ option(TOLV_WERROR "Fail the build on a warning in a project file" OFF)
 if(TOLV_WERROR)
   add_compile_options(-Werror)
 endif()
+# GCC 12 at -O3 (the Release build) inlines std::string's insertion at the
+# front ("F" + number, text.insert(0, " ")) and reports the copy inside the
+# library's header as overlapping, which it cannot be: a false report of
+# that compiler's library, turned off for it alone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()

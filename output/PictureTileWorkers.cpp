@@ -2,6 +2,7 @@
 
 #include "output/PdfPictureExport.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -13,12 +14,27 @@ namespace {
 // Thrown by a worker's row callback when the export stops.
 struct WorkerStopped {};
 
+std::atomic<WorkerProbe*> installedProbe{nullptr};
+
+void Tell(void (WorkerProbe::*point)())
+{
+    if (WorkerProbe* probe = installedProbe.load(std::memory_order_acquire))
+        (probe->*point)();
+}
+
 std::exception_ptr Unknown(const char* what)
 {
     return std::make_exception_ptr(std::runtime_error(what));
 }
 
 } // namespace
+
+ScopedWorkerProbe::ScopedWorkerProbe(WorkerProbe& probe) : previous_(installedProbe.exchange(&probe)) {}
+
+ScopedWorkerProbe::~ScopedWorkerProbe()
+{
+    installedProbe.store(previous_);
+}
 
 RenderedTile MakeTile(const TileJob& job, plat::Bitmap& tile, int page, const std::function<void()>& beforeRow)
 {
@@ -123,6 +139,8 @@ void PictureTileWorkers::Stop()
         stop_ = true;
     }
     workCv_.notify_all();
+    if (!threads_.empty())
+        Tell(&WorkerProbe::Stopping);
     for (std::thread& t : threads_)
         t.join();
     threads_.clear();
@@ -171,6 +189,7 @@ RenderedTile PictureTileWorkers::Take(int page, const std::function<void()>& pum
 
 void PictureTileWorkers::Run()
 {
+    Tell(&WorkerProbe::WorkerStarted);
     plat::Bitmap tile;   // this worker's, for all its pages
     int held = 0;        // the page this worker is making
     std::unique_lock lock(mutex_, std::defer_lock);
@@ -244,6 +263,7 @@ void PictureTileWorkers::Run()
     --running_;
     lock.unlock();
     doneCv_.notify_one();
+    Tell(&WorkerProbe::WorkerLeft);
 }
 
 } // namespace tolv

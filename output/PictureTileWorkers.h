@@ -47,6 +47,32 @@ std::string WriteTileCopy(const TileJob& job, const plat::Bitmap& tile, int page
 // The message of a failure caught as an exception.
 std::string FailureText(const std::exception_ptr& failure);
 
+// What the pool tells a test, so that the test waits for a state instead of
+// sleeping: called on the thread that reaches the point, outside the pool's
+// lock. Programs install none; each point costs one atomic load.
+class WorkerProbe {
+public:
+    virtual ~WorkerProbe() = default;
+    // Stop has told the workers to stop and is about to wait for them.
+    virtual void Stopping() {}
+    // A worker thread begins, and is done with the pool.
+    virtual void WorkerStarted() {}
+    virtual void WorkerLeft() {}
+};
+
+// Installs a probe for the lifetime of the guard, then restores the one
+// before; install it before the pool starts.
+class ScopedWorkerProbe {
+public:
+    explicit ScopedWorkerProbe(WorkerProbe& probe);
+    ~ScopedWorkerProbe();
+    ScopedWorkerProbe(const ScopedWorkerProbe&) = delete;
+    ScopedWorkerProbe& operator=(const ScopedWorkerProbe&) = delete;
+
+private:
+    WorkerProbe* previous_;
+};
+
 // Worker threads, each with a tile bitmap of its own, that take the pages in
 // order. A page is handed out only when fewer pages than there are workers
 // are waiting for the writer, so at most that many tiles are in flight. A

@@ -1,5 +1,7 @@
 #include "pdf/Ascii85.h"
 
+#include <algorithm>
+
 namespace pdf {
 
 namespace {
@@ -111,10 +113,16 @@ std::size_t TAscii85Stream::Write(const void* buffer, std::size_t count)
         throw EStreamError("Invalid stream operation");
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t left = count;
-    // Complete a group begun by an earlier write.
-    while (pendingCount_ > 0 && left > 0) {
-        pending_[pendingCount_++] = *in++;
-        --left;
+    // Fewer than four bytes wait between writes; the bounds are spelt out
+    // so that the compiler sees every copy stay inside the group.
+    const std::size_t waiting = std::size_t(pendingCount_) % 4;
+    if (waiting > 0) {
+        // Complete the group begun by an earlier write.
+        const std::size_t take = std::min(left, 4 - waiting);
+        std::copy_n(in, take, pending_ + waiting);
+        in += take;
+        left -= take;
+        pendingCount_ = int(waiting + take);
         if (pendingCount_ == 4) {
             char text[5];
             const int n = Ascii85EncodeGroup(pending_, 4, text);
@@ -129,10 +137,12 @@ std::size_t TAscii85Stream::Write(const void* buffer, std::size_t count)
         char* end = EncodeGroups(in, whole, reinterpret_cast<char*>(out_.data() + start));
         out_.resize(std::size_t(reinterpret_cast<std::uint8_t*>(end) - out_.data()));
         in += whole;
-        left -= whole;
     }
-    for (; left > 0; --left)
-        pending_[pendingCount_++] = *in++;
+    // Bytes left over here follow a completed group (or none): they start one.
+    if (const std::size_t rest = left % 4; rest > 0) {
+        std::copy_n(in, rest, pending_);
+        pendingCount_ = int(rest);
+    }
     taken_ += std::int64_t(count);
     return count;
 }

@@ -164,12 +164,23 @@ public:
     void WriteHeader(const PdfDateTime& created);
     void StartPage();
     void FinishPage();
+    // The document's end: the last page, the objects of the parts below in
+    // file order, the cross-reference table and the trailer.
     void FinishDocument();
-    void WriteDestinations(int& nameDictionary);
     // Empties every document list and restores the default font, pen and brush.
     void Reset();
 
 private:
+    // The parts of FinishDocument. Each returns the number of the object the
+    // catalog or trailer refers to, 0 when it wrote none.
+    int WriteOutline();
+    int WriteDestinations();   // the name dictionary
+    int WriteEncryptionDictionary();
+    int WriteCatalog(int outlines, int names);
+    void WritePageTree();
+    void WriteSharedResources();
+    void WriteXrefAndTrailer(int catalog, int encrypt);
+
     // Registers the image make() encodes; errors other than the writer's
     // become the writer's internal error, which abandons the document.
     TPdfImage& AddNewImage(const std::function<std::unique_ptr<TPdfImage>()>& make);

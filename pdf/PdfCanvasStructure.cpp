@@ -109,32 +109,46 @@ void TPdfCanvas::FinishPage()
 
 void TPdfCanvas::FinishDocument()
 {
-    PdfObjectWriter& w = writer_;
     FinishPage();
+    const int outlines = WriteOutline();
+    const int names = WriteDestinations();
+    const int encrypt = WriteEncryptionDictionary();
+    const int catalog = WriteCatalog(outlines, names);
+    WritePageTree();
+    WriteSharedResources();
+    WriteXrefAndTrailer(catalog, encrypt);
+}
 
-    int outlines = 0;
-    if (!outlineRoot_->Children().empty()) {
-        int counter = w.ObjectCount();
-        outlineRoot_->Number(counter);
-        outlineRoot_->WriteOutlineItem(w);
-        outlines = outlineRoot_->ObjectNumber();
-    }
-    int names = 0;
-    if (!destinations_.empty())
-        WriteDestinations(names);
+int TPdfCanvas::WriteOutline()
+{
+    if (outlineRoot_->Children().empty())
+        return 0;
+    int counter = writer_.ObjectCount();
+    outlineRoot_->Number(counter);
+    outlineRoot_->WriteOutlineItem(writer_);
+    return outlineRoot_->ObjectNumber();
+}
 
-    int encrypt = 0;
-    if (PdfEncryption* e = w.Encryption()) {
-        encrypt = w.BeginObject("<<");
-        w.WriteLine("/Filter/Standard");
-        w.WriteLine("/V 1");
-        w.WriteLine("/R 2");
-        w.WriteLine("/O " + HexString(e->OwnerValue()));
-        w.WriteLine("/U " + HexString(e->UserValue()));
-        w.WriteLine("/P " + FormatInteger(e->Permissions()));
-        w.EndObject(">>");
-    }
+int TPdfCanvas::WriteEncryptionDictionary()
+{
+    PdfObjectWriter& w = writer_;
+    const PdfEncryption* e = w.Encryption();
+    if (!e)
+        return 0;
+    const int encrypt = w.BeginObject("<<");
+    w.WriteLine("/Filter/Standard");
+    w.WriteLine("/V 1");
+    w.WriteLine("/R 2");
+    w.WriteLine("/O " + HexString(e->OwnerValue()));
+    w.WriteLine("/U " + HexString(e->UserValue()));
+    w.WriteLine("/P " + FormatInteger(e->Permissions()));
+    w.EndObject(">>");
+    return encrypt;
+}
 
+int TPdfCanvas::WriteCatalog(int outlines, int names)
+{
+    PdfObjectWriter& w = writer_;
     const int catalog = w.BeginObject("<<");
     w.WriteLine("/Type/Catalog");
     w.WriteLine("/Pages " + PdfObjectWriter::ObjectRef(PagesObject));
@@ -143,7 +157,12 @@ void TPdfCanvas::FinishDocument()
     if (names > 0)
         w.WriteLine("/Names " + PdfObjectWriter::ObjectRef(names));
     w.EndObject(">>");
+    return catalog;
+}
 
+void TPdfCanvas::WritePageTree()
+{
+    PdfObjectWriter& w = writer_;
     w.BeginReservedObject(PagesObject);
     w.WriteLine("/Type/Pages");
     w.WriteLine("/Kids[");
@@ -153,7 +172,11 @@ void TPdfCanvas::FinishDocument()
     w.WriteLine("/Count " + FormatInteger(owner_.PageCount()));
     w.WriteLine("/Resources " + PdfObjectWriter::ObjectRef(ResourcesObject));
     w.EndObject(">>");
+}
 
+void TPdfCanvas::WriteSharedResources()
+{
+    PdfObjectWriter& w = writer_;
     w.BeginReservedObject(ResourcesObject);
     w.WriteLine("/ProcSet[/PDF/Text/ImageC]");
     w.WriteLine("/Font<<");
@@ -168,7 +191,11 @@ void TPdfCanvas::FinishDocument()
         w.WriteLine(" >>");
     }
     w.EndObject(">>");
+}
 
+void TPdfCanvas::WriteXrefAndTrailer(int catalog, int encrypt)
+{
+    PdfObjectWriter& w = writer_;
     const std::uint64_t xref = w.Position();
     const std::string size = FormatInteger(w.ObjectCount() + 1);
     w.WriteLine("xref");
@@ -197,8 +224,10 @@ void TPdfCanvas::AddDestination(const std::string& name, const TPdfDestination& 
     destinations_[name] = dest;
 }
 
-void TPdfCanvas::WriteDestinations(int& nameDictionary)
+int TPdfCanvas::WriteDestinations()
 {
+    if (destinations_.empty())
+        return 0;
     PdfObjectWriter& w = writer_;
     for (auto& [name, dest] : destinations_) {
         // A page the document does not have cannot be referred to.
@@ -217,9 +246,10 @@ void TPdfCanvas::WriteDestinations(int& nameDictionary)
     w.WriteLine("/Limits [" + EncodeText(destinations_.begin()->first, 0, tree) +
                 EncodeText(destinations_.rbegin()->first, 0, tree) + "]");
     w.EndObject(">>");
-    nameDictionary = w.BeginObject("<<");
+    const int nameDictionary = w.BeginObject("<<");
     w.WriteLine("/Dests " + PdfObjectWriter::ObjectRef(tree));
     w.EndObject(">>");
+    return nameDictionary;
 }
 
 void TPdfCanvas::Reset()

@@ -118,28 +118,29 @@ std::unique_ptr<FontFace> FontFace::Match(const std::string& family, bool bold, 
     static std::once_flag init;
     std::call_once(init, [] { FcInit(); });
 
-    FcPattern* pattern = FcPatternCreate();
+    // Owned, so that a face that cannot be opened (out of memory) loses neither.
+    struct PatternDestroy {
+        void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+    };
+    using Pattern = std::unique_ptr<FcPattern, PatternDestroy>;
+    const Pattern pattern(FcPatternCreate());
     if (!pattern)
         return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match)
         return nullptr;
-    std::unique_ptr<FontFace> face;
     FcChar8* file = nullptr;
     int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        face = Open(reinterpret_cast<const char*>(file), index);
-    }
-    FcPatternDestroy(match);
-    return face;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+        return nullptr;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return Open(reinterpret_cast<const char*>(file), index);
 }
 
 int FontFace::Pixels(long units, int ppem) const

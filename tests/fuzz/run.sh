@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for the given number
 # of seconds (default 5) on its seed corpus tests/fuzz/corpus/<name>/.
 # Without clang's libFuzzer it says so and succeeds: the fuzzers are extra.
-# TOLV_WERROR=ON fails the build on a warning, as in the main build.
+# TOLV_WERROR=ON fails the build on a warning, as in the main build. An
+# input that makes a fuzzer fail goes, with the fix, into
+# tests/fuzz/crashers/<name>/: the test suite replays it from then on.
 # Usage: tests/fuzz/run.sh [seconds] [name ...]
 set -euo pipefail
 
@@ -58,7 +60,7 @@ for name in "${names[@]}"; do
   if ! "$build/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -max_len="$max_len" -artifact_prefix="$artifacts" -print_final_stats=1 \
        "$work" "$seeds" >"$build/$name.log" 2>&1; then
-    echo "fuzz: $name FAILED, see $build/$name.log and $artifacts"
+    echo "fuzz: $name FAILED, see $build/$name.log and $artifacts (keep the input in tests/fuzz/crashers/$name/ with the fix)"
     tail -n 40 "$build/$name.log"
     status=1
   else

@@ -1,5 +1,6 @@
 #include "output/PdfPictureExport.h"
 #include "output/PdfTileCommand.h"
+#include "output/PictureTileWorkers.h"
 #include "output/StripTiles.h"
 
 #include "AllocationLimit.h"
@@ -10,15 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace tolv {
 namespace {
@@ -384,14 +384,22 @@ TEST(PdfPictureExport, AnErrorWhileMessagesAreProcessedLeavesNoWorkerBehind)
         if (e.monitor.messages == 10)
             throw std::runtime_error("window gone");
     };
+    struct Threads : WorkerProbe {
+        std::atomic<int> started{0};
+        std::atomic<int> left{0};
+        void WorkerStarted() override { ++started; }
+        void WorkerLeft() override { ++left; }
+    } threads;
+    const ScopedWorkerProbe probe(threads);
     EXPECT_THROW(
         ExportPictureTiles(e.pdf, *renderer, grid, PdfPageRect(s->PrintParams), true, e.tile, e.monitor, 4),
         std::runtime_error);
     EXPECT_EQ(e.monitor.events, "SF");
-    // Whatever a worker still used is gone now; the sanitizers see any touch.
+    EXPECT_EQ(threads.started.load(), 4);
+    EXPECT_EQ(threads.left.load(), 4) << "a worker outlived the export";
+    // Whatever a worker used is gone now; the sanitizers see any touch.
     renderer.reset();
     s.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(std::filesystem::exists(e.dir.file("P2_Plan.bmp")));
 }
 

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 namespace tolv {
 namespace {
@@ -34,18 +36,63 @@ plat::TColor PageColour(int page)
     return plat::RGB(page, 255 - page, 7);
 }
 
-// Fills the tile in its page's colour after `rows` rows of rowTime each,
-// and watches how far ahead of the writer the workers draw.
+// A count the test thread can wait for. The wait gives up after a minute,
+// so that a state never reached fails the test instead of hanging it.
+class Count {
+public:
+    void Add()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ++n_;
+        }
+        cv_.notify_all();
+    }
+    int Value() const
+    {
+        const std::lock_guard lock(mutex_);
+        return n_;
+    }
+    bool WaitFor(int n) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, 60s, [&] { return n_ >= n; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    int n_ = 0;
+};
+
+// Fills the tile in its page's colour after `rows` rows, and watches how
+// far ahead of the writer the workers draw. With the gate closed every row
+// waits for it to open.
 class ProbeRenderer : public TileRenderer {
 public:
     int rows = 3;
-    std::chrono::milliseconds rowTime{0};
     int failPage = 0;            // this page throws
     bool failStandard = true;    // a std::runtime_error, else an int
     std::atomic<int> taken{0};   // set by the test's writer
     mutable std::atomic<int> mostAhead{0};
     mutable std::atomic<int> drawing{0};
-    mutable std::atomic<int> rowsBegun{0};
+    mutable Count tilesBegun;
+    mutable Count tilesDrawn;   // to their end
+    mutable Count rowsBegun;
+
+    void OpenGate()
+    {
+        {
+            const std::lock_guard lock(gateMutex_);
+            gateOpen_ = true;
+        }
+        gateCv_.notify_all();
+    }
+    void CloseGate()
+    {
+        const std::lock_guard lock(gateMutex_);
+        gateOpen_ = false;
+    }
 
     void Render(plat::Bitmap& tile, int page, const std::function<void()>& beforeRow) const override
     {
@@ -54,13 +101,15 @@ public:
             std::atomic<int>& n;
             ~Leave() { --n; }
         } leave{drawing};
+        tilesBegun.Add();
         int ahead = page - taken.load();
         for (int seen = mostAhead.load(); ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead);)
             ;
         for (int r = 0; r < rows; ++r) {
             beforeRow();
-            ++rowsBegun;
-            std::this_thread::sleep_for(rowTime);
+            rowsBegun.Add();
+            std::unique_lock lock(gateMutex_);
+            gateCv_.wait_for(lock, 60s, [&] { return gateOpen_; });
         }
         if (page == failPage) {
             if (failStandard)
@@ -68,7 +117,28 @@ public:
             throw 42;
         }
         tile.fill(PageColour(page));
+        tilesDrawn.Add();
     }
+
+private:
+    mutable std::mutex gateMutex_;
+    mutable std::condition_variable gateCv_;
+    bool gateOpen_ = true;
+};
+
+// Counts the pool's threads, and opens the renderer's gate once the pool
+// has told its workers to stop.
+struct PoolProbe : WorkerProbe {
+    ProbeRenderer* gate = nullptr;
+    std::atomic<int> started{0};
+    std::atomic<int> left{0};
+    void Stopping() override
+    {
+        if (gate)
+            gate->OpenGate();
+    }
+    void WorkerStarted() override { ++started; }
+    void WorkerLeft() override { ++left; }
 };
 
 // The "JPEG" of a tile is the red, green and blue of its first pixel.
@@ -97,7 +167,6 @@ TEST(PictureTileWorkers, PagesReachTheWriterInOrderNeverMoreInFlightThanWorkers)
     for (const int workers : {1, 3, 8, 20}) {
         SCOPED_TRACE(workers);
         ProbeRenderer renderer;
-        renderer.rowTime = 1ms;
         const TileJob job{renderer, SmallGrid(), FirstPixelEncoding(), {}};
         const int pages = job.Grid.PageCount();
         int pumped = 0;
@@ -115,7 +184,10 @@ TEST(PictureTileWorkers, PagesReachTheWriterInOrderNeverMoreInFlightThanWorkers)
                 EXPECT_EQ(tile.Image.Data.Width, 40);
                 EXPECT_EQ(tile.Image.Data.Height, 30);
                 EXPECT_FALSE(tile.BmpFailed);
-                std::this_thread::sleep_for(5ms);   // a slow writer: the workers wait for it
+                // A slow writer: the workers fill the window and wait for it.
+                const int window = std::min(page + workers, pages);
+                ASSERT_TRUE(renderer.tilesDrawn.WaitFor(window)) << page;
+                EXPECT_EQ(renderer.tilesBegun.Value(), window) << page;
             }
         }
         // Page p is begun only after page p - workers was taken.
@@ -125,24 +197,27 @@ TEST(PictureTileWorkers, PagesReachTheWriterInOrderNeverMoreInFlightThanWorkers)
     }
 }
 
+// Every worker is held in the first row of its tile until the pool has
+// told them to stop: not one more row begins, no tile is finished, and
+// every thread has ended when the pool is gone.
 TEST(PictureTileWorkers, GoingAwayStopsEveryWorkerAtItsNextRow)
 {
     ProbeRenderer renderer;
     renderer.rows = 1000;
-    renderer.rowTime = 5ms;   // 5 s a tile
+    renderer.CloseGate();
+    PoolProbe threads;
+    threads.gate = &renderer;
+    const ScopedWorkerProbe probe(threads);
     const TileJob job{renderer, SmallGrid(), FirstPixelEncoding(), {}};
     std::optional<PictureTileWorkers> pool;
     pool.emplace(job, job.Grid.PageCount(), 4);
-    while (renderer.rowsBegun.load() < 8)
-        std::this_thread::sleep_for(1ms);
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(renderer.rowsBegun.WaitFor(4));
     pool.reset();
-    const auto stopping = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(renderer.rowsBegun.Value(), 4);
+    EXPECT_EQ(renderer.tilesDrawn.Value(), 0);
     EXPECT_EQ(renderer.drawing.load(), 0);
-    EXPECT_LT(stopping, 1s);   // a row, not the seconds left of the tiles
-    const int rows = renderer.rowsBegun.load();
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(renderer.rowsBegun.load(), rows) << "nothing draws after the pool is gone";
+    EXPECT_EQ(threads.started.load(), 4);
+    EXPECT_EQ(threads.left.load(), 4) << "a worker outlived the pool";
 }
 
 TEST(PictureTileWorkers, AFailedPageReachesTheWriterAsThatPageAndTheOthersGoOn)
@@ -184,9 +259,7 @@ TEST(PictureTileWorkers, ACopyIsWrittenOnceItsPageIsBegunAndNeverForAPageNotBegu
         pool.Begin(1);
         EXPECT_FALSE(pool.Take(1, {}).BmpFailed);
         // Pages 2 to 5 are drawn meanwhile, but never begun.
-        while (renderer.rowsBegun.load() < 5 * renderer.rows)
-            std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(renderer.tilesDrawn.WaitFor(5));
         EXPECT_EQ(pool.Finish(), 0);
         EXPECT_TRUE(std::filesystem::exists(dir.file("P1_Plan.bmp")));
     }

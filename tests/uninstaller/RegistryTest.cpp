@@ -480,19 +480,31 @@ TEST(Registry, AKilledProcessLeavesTheStoreConsistent)
             reg.WriteString("v" + std::to_string(i), std::string(200, 'x'));
     }
     for (int round = 0; round < 4; ++round) {
+        // The child tells its first eight moves there and back through a
+        // pipe, and is killed, while it moves on, once it has told round + 1.
+        int moved[2];
+        ASSERT_EQ(pipe(moved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(moved[0]);
             TRegistry reg(s.path);
-            for (;;) {
+            for (int told = 0;; ++told) {
                 reg.MoveKey("\\Software\\A", "\\Software\\B", true);
                 reg.MoveKey("\\Software\\B", "\\Software\\A", true);
+                if (told < 8 && write(moved[1], "m", 1) != 1)
+                    _exit(1);
             }
         }
-        usleep(useconds_t(30000 + 25000 * round));
+        close(moved[1]);
+        char m = 0;
+        for (int n = 0; n <= round; ++n)
+            ASSERT_EQ(read(moved[0], &m, 1), 1) << "the child ended before its moves";
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        close(moved[0]);   // only now: a write into a closed pipe would end the child between moves
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
 
         ExpectSound(s.path);
         TRegistry reg(s.path);

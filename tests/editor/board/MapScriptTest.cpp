@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -240,13 +239,13 @@ TEST_F(MapScriptTest, UnreadableTooLargeAndBinaryFiles)
     EXPECT_EQ(ReadMapScript(Path("folder.tlv"), true, *board).Status, MapScriptStatus::Unreadable);
     EXPECT_EQ(ReadMapScript("", true, *board).Status, MapScriptStatus::Unreadable);
 
-    // A huge file that starts like a good script is refused without being read.
+    // A huge file that starts like a good script is refused by its size
+    // (read, it would load) and leaves the board alone.
     const std::string huge = Path("huge.tlv");
     WriteBytes(huge, Script(13, 37, "1=3\r\n"));
     fs::resize_file(huge, 64ull * 1024 * 1024);
-    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadMapScript(huge, true, *board).Status, MapScriptStatus::TooLarge);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    EXPECT_EQ((*board)[0][0].Terrain, tcMarkt);
 
     // Just under the limit is still read.
     const std::string edge = Path("edge.tlv");
