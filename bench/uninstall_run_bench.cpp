@@ -2,7 +2,8 @@
 // listing N files in folders of 200 below a scratch drive C, those folders
 // and the main folder. The tree is made afresh before each run and checked
 // after it (neither timed): everything listed gone, the files beside it
-// kept. Also counts far above the entries present, and registry sections.
+// kept. Also counts far above the entries present, and registry sections,
+// also after long gaps.
 #include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
@@ -185,5 +186,45 @@ BENCHMARK(BM_RegistrySections)
     ->Args({INT_MAX, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Args: sections present, each after a gap longer than any key is deep,
+// with RegCount 2147483647. Each names a key of its own on the user's root
+// that is not there; the last one names the key that holds a value to go.
+void BM_RegistryGaps(benchmark::State& state)
+{
+    const int present = int(state.range(0));
+    const long long count = INT_MAX;
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string regs = "[Registry]\r\nRegCount=" + std::to_string(count) + "\r\n";
+        for (int s = 1; s <= present; ++s) {
+            regs += "[Reg" + std::to_string(count / present * s) + "]\r\nRoot=HKCU\r\n";
+            regs += s == present ? "Key=\\Software\\Bench\r\n" : "Key=\\Software\\Bench\\Missing" + std::to_string(s) + "\r\n";
+            regs += "Title=v\r\n";
+        }
+        tree.MakeFiles(0, -1, "StandardReg=1\r\n");
+        std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << regs;
+        {
+            uninst::TRegistry reg(tree.Registry());
+            reg.SetRootKey(uninst::RootKey::CurrentUser);
+            reg.OpenKey("\\Software\\Bench", true);
+            reg.WriteString("v", "1");
+            reg.WriteString("keep", "1");
+        }
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::CurrentUser);
+        if (!r.finished || r.error || !reg.OpenKey("\\Software\\Bench", false) || reg.ValueExists("v") ||
+            !reg.ValueExists("keep")) {
+            state.SkipWithError("the run left the listed value or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RegistryGaps)->ArgNames({"present"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

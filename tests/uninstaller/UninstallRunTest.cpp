@@ -524,11 +524,18 @@ TEST(UninstallRun, CountsFarAboveTheEntriesVisitOnlyThoseThere)
 // are, a relative key after them goes on from where they left it.
 TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
 {
-    const std::string eightDeep = "\\Software\\A\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\B";
+    const auto hklm = [](int times) {
+        std::string path;
+        for (int k = 0; k < times; ++k)
+            path += "\\HKLM";
+        return path;
+    };
+    const std::string eightDeep = "\\Software\\A" + hklm(8) + "\\B";
+    using Keys = std::vector<std::pair<RootKey, std::string>>;   // where the value v was
     struct Case {
         const char* name;
         std::string regs;
-        std::vector<std::pair<RootKey, std::string>> gone, kept;   // where the value v was
+        Keys gone, kept;
     };
     const std::string first = "[Reg1]\nRoot=HKLM\nKey=\\Software\\A\nTitle=v\n";
     const Case cases[] = {
@@ -542,15 +549,26 @@ TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
          {{RootKey::LocalMachine, "\\Software\\A"}},
          {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep},
           {RootKey::CurrentUser, "\\B"}}},
+        // A key lies at most 512 below its root: \Software\A and 509 more, then B.
+        {"a relative key at the deepest a key lies", "RegCount=511\n" + first + "[Reg511]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::LocalMachine, "\\Software\\A" + hklm(509) + "\\B"}},
+         {{RootKey::LocalMachine, "\\Software\\A" + hklm(510)}}},
+        {"one more missing: the relative key would lie deeper, and nothing goes",
+         "RegCount=512\n" + first + "[Reg512]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}},
+         {{RootKey::LocalMachine, "\\Software\\A" + hklm(509) + "\\B"},
+          {RootKey::LocalMachine, "\\Software\\A" + hklm(510)}}},
+        {"after a section on another root, from the machine's root",
+         "RegCount=10\n[Reg1]\nRoot=HKCU\nKey=\\Software\\A\nTitle=v\n[Reg10]\nKey=B\nTitle=v\n",
+         {{RootKey::CurrentUser, "\\Software\\A"}, {RootKey::LocalMachine, hklm(8) + "\\B"}},
+         {{RootKey::LocalMachine, eightDeep}, {RootKey::CurrentUser, hklm(8) + "\\B"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Installation inst;
-        for (const auto& [root, key] : {std::pair{RootKey::LocalMachine, std::string("\\Software\\A")},
-                                        std::pair{RootKey::LocalMachine, std::string("\\Software\\A\\B")},
-                                        std::pair{RootKey::LocalMachine, eightDeep},
-                                        std::pair{RootKey::CurrentUser, std::string("\\B")}})
-            inst.Seed(root, key, {{"v", "1"}});
+        for (const Keys* keys : {&c.gone, &c.kept})
+            for (const auto& [root, key] : *keys)
+                inst.Seed(root, key, {{"v", "1"}});
         inst.Control(kSigned + "StandardReg=1\n[Registry]\n" + c.regs);
         EXPECT_FALSE(inst.Run().error);
         for (const auto& [root, key] : c.gone)
