@@ -2,8 +2,8 @@
 // listing N files in folders of 200 below a scratch drive C, those folders
 // and the main folder. The tree is made afresh before each run and checked
 // after it (neither timed): everything listed gone, the files beside it
-// kept. Also counts far above the entries present, and registry sections,
-// also after long gaps.
+// kept. Also counts far above the entries present, one file in many
+// spellings, and registry sections, also after long gaps.
 #include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
@@ -80,6 +80,28 @@ public:
         WriteFile(Control(), text);
     }
 
+    // One installed file listed `entries` times, each time spelt with other
+    // capitals, as Windows would still find it.
+    void MakeSpellings(int entries)
+    {
+        fs::remove_all(root_);
+        const fs::path plan = C() / "Programme" / "Plan";
+        fs::create_directories(plan);
+        const std::string name = "abcdefghijklmnopq";   // 2^17 spellings
+        WriteFile(plan / (name + ".dat"), "x");
+        WriteFile(plan / "user.txt", "mine");
+        std::string text = "[Settings]\r\nSignature=#$Morvelin_Pakoreth$#\r\nAppName=Plan\r\n[Files]\r\nFileCount=" +
+                           std::to_string(entries - 1) + "\r\n";
+        for (int i = 0; i < entries; ++i) {
+            std::string spelt = name;
+            for (std::size_t b = 0; b < spelt.size(); ++b)
+                if ((i >> b) & 1)
+                    spelt[b] = char(spelt[b] - 'a' + 'A');
+            text += "File" + std::to_string(i) + "=C:\\Programme\\Plan\\" + spelt + ".dat\r\n";
+        }
+        WriteFile(Control(), text);
+    }
+
     // Everything listed gone, the user's file kept.
     bool FilesGone() const
     {
@@ -135,6 +157,27 @@ BENCHMARK(BM_FileEntries)
     ->Args({10, INT_MAX})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Args: entries, all of them one file spelt with other capitals.
+void BM_FileSpellings(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.MakeSpellings(entries);
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        if (!r.finished || r.error || !tree.FilesGone()) {
+            state.SkipWithError("the run left the listed file or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(BM_FileSpellings)->ArgNames({"spellings"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Args: RegCount, sections present. The present sections lie evenly spread
 // and name values of their own; the last one takes its key relative to the
