@@ -3,7 +3,7 @@
 // and the main folder. The tree is made afresh before each run and checked
 // after it (neither timed): everything listed gone, the files beside it
 // kept. Also counts far above the entries present, one file in many
-// spellings, and registry sections, also after long gaps.
+// spellings, registry sections after long gaps and the web-update list.
 #include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
@@ -269,5 +269,51 @@ void BM_RegistryGaps(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegistryGaps)->ArgNames({"present"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: entries of the web-update list, SetupCount; this installation's is Program1.
+void BM_WebList(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const long long count = state.range(1);
+    const std::string web = "\\Software\\quorran\\Pakoreth_UPD_WEB";
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.MakeFiles(0, -1, "UpdateFromTheWeb=1\r\n");
+        std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << "[UpdateFromTheWeb]\r\nProgramID=id1\r\n";
+        {
+            uninst::TRegistry reg(tree.Registry());
+            reg.SetRootKey(uninst::RootKey::LocalMachine);
+            reg.OpenKey(web, true);
+            reg.WriteString("SetupCount", std::to_string(count));
+            for (int i = 1; i <= entries; ++i) {
+                reg.OpenKey(web + "\\Program" + std::to_string(i), true);
+                reg.WriteString("UpdateID", "id" + std::to_string(i));
+            }
+        }
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::LocalMachine);
+        bool ok = r.finished && !r.error && reg.OpenKey(web, false) &&
+                  reg.ReadString("SetupCount") == std::to_string(count - 1) &&
+                  !reg.KeyExists(web + "\\Program" + std::to_string(entries));
+        for (int i = 1; i < entries && ok; ++i)
+            ok = reg.OpenKey(web + "\\Program" + std::to_string(i), false) &&
+                 reg.ReadString("UpdateID") == "id" + std::to_string(i + 1);
+        if (!ok) {
+            state.SkipWithError("the run left the web-update list wrong or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WebList)
+    ->ArgNames({"entries", "count"})
+    ->Args({10, 10})
+    ->Args({10, INT_MAX})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
