@@ -2,7 +2,8 @@
 // listing N files in folders of 200 below a scratch drive C, those folders
 // and the main folder. The tree is made afresh before each run and checked
 // after it (neither timed): everything listed gone, the files beside it
-// kept. Also counts far above the entries present, and registry sections.
+// kept. Also counts far above the entries present, one file in many
+// spellings, registry sections after long gaps and the web-update list.
 #include "uninstaller/ControlFile.h"
 #include "uninstaller/ControlPaths.h"
 #include "uninstaller/Registry.h"
@@ -79,6 +80,28 @@ public:
         WriteFile(Control(), text);
     }
 
+    // One installed file listed `entries` times, each time spelt with other
+    // capitals, as Windows would still find it.
+    void MakeSpellings(int entries)
+    {
+        fs::remove_all(root_);
+        const fs::path plan = C() / "Programme" / "Plan";
+        fs::create_directories(plan);
+        const std::string name = "abcdefghijklmnopq";   // 2^17 spellings
+        WriteFile(plan / (name + ".dat"), "x");
+        WriteFile(plan / "user.txt", "mine");
+        std::string text = "[Settings]\r\nSignature=#$Morvelin_Pakoreth$#\r\nAppName=Plan\r\n[Files]\r\nFileCount=" +
+                           std::to_string(entries - 1) + "\r\n";
+        for (int i = 0; i < entries; ++i) {
+            std::string spelt = name;
+            for (std::size_t b = 0; b < spelt.size(); ++b)
+                if ((i >> b) & 1)
+                    spelt[b] = char(spelt[b] - 'a' + 'A');
+            text += "File" + std::to_string(i) + "=C:\\Programme\\Plan\\" + spelt + ".dat\r\n";
+        }
+        WriteFile(Control(), text);
+    }
+
     // Everything listed gone, the user's file kept.
     bool FilesGone() const
     {
@@ -135,6 +158,27 @@ BENCHMARK(BM_FileEntries)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Args: entries, all of them one file spelt with other capitals.
+void BM_FileSpellings(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.MakeSpellings(entries);
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        if (!r.finished || r.error || !tree.FilesGone()) {
+            state.SkipWithError("the run left the listed file or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(BM_FileSpellings)->ArgNames({"spellings"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Args: RegCount, sections present. The present sections lie evenly spread
 // and name values of their own; the last one takes its key relative to the
 // one the missing sections before it leave open.
@@ -183,6 +227,92 @@ BENCHMARK(BM_RegistrySections)
     ->ArgNames({"count", "present"})
     ->Args({20000, 10})
     ->Args({INT_MAX, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Args: sections present, each after a gap longer than any key is deep,
+// with RegCount 2147483647. Each names a key of its own on the user's root
+// that is not there; the last one names the key that holds a value to go.
+void BM_RegistryGaps(benchmark::State& state)
+{
+    const int present = int(state.range(0));
+    const long long count = INT_MAX;
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string regs = "[Registry]\r\nRegCount=" + std::to_string(count) + "\r\n";
+        for (int s = 1; s <= present; ++s) {
+            regs += "[Reg" + std::to_string(count / present * s) + "]\r\nRoot=HKCU\r\n";
+            regs += s == present ? "Key=\\Software\\Bench\r\n" : "Key=\\Software\\Bench\\Missing" + std::to_string(s) + "\r\n";
+            regs += "Title=v\r\n";
+        }
+        tree.MakeFiles(0, -1, "StandardReg=1\r\n");
+        std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << regs;
+        {
+            uninst::TRegistry reg(tree.Registry());
+            reg.SetRootKey(uninst::RootKey::CurrentUser);
+            reg.OpenKey("\\Software\\Bench", true);
+            reg.WriteString("v", "1");
+            reg.WriteString("keep", "1");
+        }
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::CurrentUser);
+        if (!r.finished || r.error || !reg.OpenKey("\\Software\\Bench", false) || reg.ValueExists("v") ||
+            !reg.ValueExists("keep")) {
+            state.SkipWithError("the run left the listed value or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RegistryGaps)->ArgNames({"present"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: entries of the web-update list, SetupCount; this installation's is Program1.
+void BM_WebList(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const long long count = state.range(1);
+    const std::string web = "\\Software\\quorran\\Pakoreth_UPD_WEB";
+    Tree tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.MakeFiles(0, -1, "UpdateFromTheWeb=1\r\n");
+        std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << "[UpdateFromTheWeb]\r\nProgramID=id1\r\n";
+        {
+            uninst::TRegistry reg(tree.Registry());
+            reg.SetRootKey(uninst::RootKey::LocalMachine);
+            reg.OpenKey(web, true);
+            reg.WriteString("SetupCount", std::to_string(count));
+            for (int i = 1; i <= entries; ++i) {
+                reg.OpenKey(web + "\\Program" + std::to_string(i), true);
+                reg.WriteString("UpdateID", "id" + std::to_string(i));
+            }
+        }
+        state.ResumeTiming();
+        const uninst::RunResult r = tree.Run();
+        state.PauseTiming();
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::LocalMachine);
+        bool ok = r.finished && !r.error && reg.OpenKey(web, false) &&
+                  reg.ReadString("SetupCount") == std::to_string(count - 1) &&
+                  !reg.KeyExists(web + "\\Program" + std::to_string(entries));
+        for (int i = 1; i < entries && ok; ++i)
+            ok = reg.OpenKey(web + "\\Program" + std::to_string(i), false) &&
+                 reg.ReadString("UpdateID") == "id" + std::to_string(i + 1);
+        if (!ok) {
+            state.SkipWithError("the run left the web-update list wrong or failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WebList)
+    ->ArgNames({"entries", "count"})
+    ->Args({10, 10})
+    ->Args({10, INT_MAX})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

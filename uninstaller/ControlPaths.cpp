@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -378,9 +379,12 @@ std::optional<PlacedPath> ResolvePlacedPath(const PlacedPath& path, const std::v
         if (s.names.size() == path.names.size() && EntryKey(s) == key)
             others.push_back(&s);
     auto walk = WalkToParent(path, [&](int dirFd, std::size_t i) {
+        // Each spelling once, in the order given; a set keeps a list of
+        // many spellings from being compared with itself pair by pair.
         std::vector<std::string_view> names{path.names[i]};
+        std::unordered_set<std::string_view> seen{path.names[i]};
         for (const PlacedPath* s : others)
-            if (std::find(names.begin(), names.end(), s->names[i]) == names.end())
+            if (seen.insert(s->names[i]).second)
                 names.push_back(s->names[i]);
         if (const FolderListing* listing = walkCache.Listing(i))
             return FindListed(*listing, names);

@@ -77,6 +77,8 @@ public:
     bool HasCurrentKey() const { return open_.has_value(); }
     // The open key's path from its root ("\Software\quorran"); empty when none.
     std::string CurrentPath() const;
+    // How many keys below its root the open key lies; 0 when none is open.
+    std::size_t OpenKeyDepth() const { return open_ ? open_->names.size() : 0; }
 
     bool KeyExists(std::string_view path);
     bool ValueExists(std::string_view name);

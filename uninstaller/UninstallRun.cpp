@@ -394,15 +394,23 @@ private:
 
     // A section that is not there reads as Root missing (HKEY_LOCAL_MACHINE),
     // Key "HKLM" and Title "HKLM": it goes one key "HKLM" deeper from the
-    // key still open and deletes nothing an installer wrote. Only the key it
-    // leaves open matters, to the sections after it; past the deepest key
-    // the store takes, further ones change nothing.
+    // key still open and deletes nothing an installer wrote. Only the key
+    // they leave open matters, to the sections after them: it is selected
+    // at once, as deep as they reach, which is never deeper than a key can
+    // lie (one that would be is refused and leaves the open key as it is).
+    // One by one, a long gap would cost as many selections, each as deep.
     void PassMissingSections(long long missing)
     {
-        for (long long k = 0; k < std::min<long long>(missing, kMaxKeyDepth + 1); ++k) {
-            reg_.SetRootKey(RootKey::LocalMachine);
-            reg_.SelectKey("HKLM");
-        }
+        if (missing <= 0)
+            return;
+        reg_.SetRootKey(RootKey::LocalMachine);
+        const std::size_t room = kMaxKeyDepth - std::min(reg_.OpenKeyDepth(), kMaxKeyDepth);
+        const auto deeper = std::size_t(std::min<long long>(missing, static_cast<long long>(room)));
+        std::string path;
+        for (std::size_t k = 0; k < deeper; ++k)
+            path += k == 0 ? "HKLM" : "\\HKLM";
+        if (!path.empty())
+            reg_.SelectKey(path);
     }
 
     void DeleteProgramSettings()

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -160,6 +161,96 @@ TEST(AnotherProgram, AControlFileChangedDuringTheRunTakesOverNothing)
         EXPECT_EQ(controls, c.controlsLeft);
         for (const auto& f : c.controlsLeft)
             EXPECT_NE(tolv::test::ReadBytes((inst.c / f).string()).find("ProgramID=B"), std::string::npos) << f;
+    }
+}
+
+namespace {
+
+// What lies below a folder, by path: "F:" and a file's bytes, "L:" and a
+// link's target, "D" for a folder.
+std::map<std::string, std::string> TreeOf(const fs::path& root)
+{
+    std::map<std::string, std::string> tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = it->path().lexically_relative(root).string();
+        const auto status = it->symlink_status();
+        tree[rel] = fs::is_symlink(status)     ? "L:" + fs::read_symlink(it->path()).string()
+                    : fs::is_directory(status) ? "D"
+                                               : "F:" + tolv::test::ReadBytes(it->path().string());
+    }
+    return tree;
+}
+
+} // namespace
+
+// While the run is held after its first file, another program changes the
+// installation's folders or files. The rest of the run removes exactly the
+// listed entries that are still where the list says, as they are now, and
+// nothing the other program put in their place or reached through a link.
+TEST(AnotherProgram, FoldersChangedDuringTheRunLoseNothingOfOthers)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& c, const fs::path& outside)> meanwhile;
+        std::vector<std::string> gone;   // below drive C, after the change
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const fs::path&, const fs::path&) {},
+         {"App/Data/two.txt", "App/Data/three.txt", "App/Data", "App"}},
+        {"the files' folder swapped for a link to a folder outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::rename(c / "App/Data", c / "App/Data.old");
+             fs::create_directory_symlink(outside, c / "App/Data");
+         },
+         {}},
+        {"a folder above swapped for a link to a folder outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::rename(c / "App", c / "App.old");
+             fs::create_directory_symlink(outside / "Tree", c / "App");
+         },
+         {}},
+        {"a listed file renamed",
+         [](const fs::path& c, const fs::path&) { fs::rename(c / "App/Data/two.txt", c / "App/Data/renamed.txt"); },
+         {"App/Data/three.txt"}},
+        {"a file added to the folder to be removed",
+         [](const fs::path& c, const fs::path&) { tolv::test::WriteBytes((c / "App/Data/new.txt").string(), "new"); },
+         {"App/Data/two.txt", "App/Data/three.txt"}},
+        {"a listed file replaced by a link to a file outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::remove(c / "App/Data/two.txt");
+             fs::create_symlink(outside / "two.txt", c / "App/Data/two.txt");
+         },
+         {"App/Data/two.txt", "App/Data/three.txt", "App/Data", "App"}},   // the link as a link
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        for (const char* f : {"App/Data/one.txt", "App/Data/two.txt", "App/Data/three.txt"})
+            inst.File(f, "installed");
+        for (const char* f : {"two.txt", "three.txt", "Tree/Data/two.txt", "Tree/Data/three.txt"})
+            inst.File((inst.outside / f).string(), "other");
+        inst.Control(kSigned + "[Files]\nFileCount=2\nFile0=C:\\App\\Data\\one.txt\nFile1=C:\\App\\Data\\two.txt\n"
+                               "File2=C:\\App\\Data\\three.txt\n[ExtraDir]\nDirCount=1\nDir1=C:\\App\\Data\\\n"
+                               "[Directories]\nMainDir=C:\\App\\\n");
+        const fs::path control = fs::path(inst.control).lexically_relative(inst.tmp.path());
+        std::map<std::string, std::string> expected;
+        const ScopedRunHook hook([&](RunPoint point) {
+            if (point != RunPoint::ItemShown || !expected.empty())
+                return;
+            c.meanwhile(inst.c, inst.outside);
+            expected = TreeOf(inst.tmp.path());
+        });
+        const RunResult r = inst.Run();
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(r.finished);
+        EXPECT_FALSE(r.error);
+        for (const auto& gone : c.gone)
+            EXPECT_EQ(expected.erase((fs::path("c") / gone).string()), 1u) << gone;
+        expected.erase(control.string());   // the run's own end
+        expected.erase("registry.sqlite");
+        auto after = TreeOf(inst.tmp.path());
+        after.erase("registry.sqlite");
+        EXPECT_EQ(after, expected);
     }
 }
 

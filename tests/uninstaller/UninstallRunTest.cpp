@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 using namespace uninst;
 using namespace uninst::test;
 
@@ -181,6 +183,46 @@ TEST(UninstallRun, WebUpdateListEntriesThatAreNobodysMatchNothing)
         inst.Control(WebControl("id1"));
         EXPECT_FALSE(inst.Run().error);
         EXPECT_TRUE(inst.KeyExists(RootKey::LocalMachine, Prog(1)));
+    }
+}
+
+// A SetupCount far above the entries there, up to the largest count: the
+// search and the moves look only at the entries there, and no number runs
+// over past the largest.
+TEST(UninstallRun, WebUpdateListCountsUpToTheLargestInteger)
+{
+    using Entries = std::map<std::string, std::string>;   // key name, UpdateID
+    struct Case {
+        const char* name;
+        Entries before;
+        Entries after;
+        std::string countAfter;
+    };
+    const Case cases[] = {
+        {"a match at 1", {{"Program1", "mine"}, {"Program2", "id2"}, {"Program3", "id3"}},
+         {{"Program1", "id2"}, {"Program2", "id3"}}, "2147483646"},
+        {"a match at the largest number",
+         {{"Program1", "id1"}, {"Program2", "id2"}, {"Program2147483647", "mine"}},
+         {{"Program1", "id1"}, {"Program2", "id2"}}, "2147483646"},
+        {"no match", {{"Program1", "id1"}, {"Program2147483647", "id2"}},
+         {{"Program1", "id1"}, {"Program2147483647", "id2"}}, "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        inst.Seed(RootKey::LocalMachine, kWeb, {{"SetupCount", "2147483647"}});
+        for (const auto& [key, id] : c.before)
+            inst.Seed(RootKey::LocalMachine, kWeb + "\\" + key, {{"UpdateID", id}});
+        inst.Control(WebControl("mine"));
+        EXPECT_FALSE(inst.Run().error);
+        TRegistry reg(inst.registryPath);
+        reg.SetRootKey(RootKey::LocalMachine);
+        ASSERT_TRUE(reg.OpenKey(kWeb, false));
+        Entries after;
+        for (const auto& key : reg.GetKeyNames())
+            after[key] = inst.Value(RootKey::LocalMachine, kWeb + "\\" + key, "UpdateID");
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, kWeb, "SetupCount"), c.countAfter);
     }
 }
 
@@ -405,32 +447,45 @@ TEST(UninstallRun, TheProgramsOwnFileIsLeftForTheFinishPage)
 }
 
 // A registry error while the list changes undoes the whole change: the
-// list stays as it was, and the run ends there.
-TEST(UninstallRun, AFailedMoveLeavesTheWebUpdateListWhole)
+// list stays as it was, and the run ends there. The store refuses as a full
+// disk would, at the first move or at the new count, after every move.
+TEST(UninstallRun, AFailedChangeLeavesTheWebUpdateListWhole)
 {
-    Installation inst;
-    SeedWebList(inst);
-    inst.Seed(RootKey::CurrentUser, "\\Software\\Plan", {{"v", "1"}});
-    // The store refuses a key named Program2, as a full disk would refuse any.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(inst.registryPath.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.folded = 'program2' "
-                               "BEGIN SELECT RAISE(ABORT, 'voll'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    inst.Control(kSigned + "UpdateFromTheWeb=1\nStandardReg=1\n[UpdateFromTheWeb]\nProgramID=id1\n"
-                           "[Registry]\nRegCount=1\n[Reg1]\nRoot=HKCU\nKey=\\Software\\Plan\nTitle=v\n");
-    const RunResult r = inst.Run();
-    EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.error, "Erzeugung von Schlüssel \\Software\\quorran\\Pakoreth_UPD_WEB\\Program2 misslungen");
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i), "UpdateID"), "id" + std::to_string(i));
-        EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i) + "\\Opt", "n"), std::to_string(i));
+    struct Case {
+        const char* name;
+        const char* refusal;   // a trigger of the store's file
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the first move", "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.folded = 'program2' "
+                           "BEGIN SELECT RAISE(ABORT, 'voll'); END",
+         "Erzeugung von Schlüssel \\Software\\quorran\\Pakoreth_UPD_WEB\\Program2 misslungen"},
+        {"the new count", "CREATE TRIGGER refuse BEFORE UPDATE ON vals WHEN NEW.folded = 'setupcount' "
+                          "BEGIN SELECT RAISE(ABORT, 'voll'); END",
+         "Konnte Daten für 'SetupCount' nicht setzen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        SeedWebList(inst);
+        inst.Seed(RootKey::CurrentUser, "\\Software\\Plan", {{"v", "1"}});
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(inst.registryPath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.refusal, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        inst.Control(kSigned + "UpdateFromTheWeb=1\nStandardReg=1\n[UpdateFromTheWeb]\nProgramID=id1\n"
+                               "[Registry]\nRegCount=1\n[Reg1]\nRoot=HKCU\nKey=\\Software\\Plan\nTitle=v\n");
+        const RunResult r = inst.Run();
+        EXPECT_FALSE(r.finished);
+        EXPECT_EQ(r.error, c.error);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i), "UpdateID"), "id" + std::to_string(i));
+            EXPECT_EQ(inst.Value(RootKey::LocalMachine, Prog(i) + "\\Opt", "n"), std::to_string(i));
+        }
+        EXPECT_EQ(inst.Value(RootKey::LocalMachine, kWeb, "SetupCount"), "3");
+        EXPECT_EQ(inst.Value(RootKey::CurrentUser, "\\Software\\Plan", "v"), "1");   // the steps after it are not done
+        EXPECT_TRUE(fs::exists(inst.control));
     }
-    EXPECT_EQ(inst.Value(RootKey::LocalMachine, kWeb, "SetupCount"), "3");
-    EXPECT_EQ(inst.Value(RootKey::CurrentUser, "\\Software\\Plan", "v"), "1");   // the steps after it are not done
-    EXPECT_TRUE(fs::exists(inst.control));
 }
 
 // Counts far above the entries there: the entries there are deleted and
@@ -469,11 +524,18 @@ TEST(UninstallRun, CountsFarAboveTheEntriesVisitOnlyThoseThere)
 // are, a relative key after them goes on from where they left it.
 TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
 {
-    const std::string eightDeep = "\\Software\\A\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\HKLM\\B";
+    const auto hklm = [](int times) {
+        std::string path;
+        for (int k = 0; k < times; ++k)
+            path += "\\HKLM";
+        return path;
+    };
+    const std::string eightDeep = "\\Software\\A" + hklm(8) + "\\B";
+    using Keys = std::vector<std::pair<RootKey, std::string>>;   // where the value v was
     struct Case {
         const char* name;
         std::string regs;
-        std::vector<std::pair<RootKey, std::string>> gone, kept;   // where the value v was
+        Keys gone, kept;
     };
     const std::string first = "[Reg1]\nRoot=HKLM\nKey=\\Software\\A\nTitle=v\n";
     const Case cases[] = {
@@ -487,15 +549,26 @@ TEST(UninstallRun, MissingRegSectionsMoveTheOpenKeyAsTheirDefaultsSay)
          {{RootKey::LocalMachine, "\\Software\\A"}},
          {{RootKey::LocalMachine, "\\Software\\A\\B"}, {RootKey::LocalMachine, eightDeep},
           {RootKey::CurrentUser, "\\B"}}},
+        // A key lies at most 512 below its root: \Software\A and 509 more, then B.
+        {"a relative key at the deepest a key lies", "RegCount=511\n" + first + "[Reg511]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}, {RootKey::LocalMachine, "\\Software\\A" + hklm(509) + "\\B"}},
+         {{RootKey::LocalMachine, "\\Software\\A" + hklm(510)}}},
+        {"one more missing: the relative key would lie deeper, and nothing goes",
+         "RegCount=512\n" + first + "[Reg512]\nKey=B\nTitle=v\n",
+         {{RootKey::LocalMachine, "\\Software\\A"}},
+         {{RootKey::LocalMachine, "\\Software\\A" + hklm(509) + "\\B"},
+          {RootKey::LocalMachine, "\\Software\\A" + hklm(510)}}},
+        {"after a section on another root, from the machine's root",
+         "RegCount=10\n[Reg1]\nRoot=HKCU\nKey=\\Software\\A\nTitle=v\n[Reg10]\nKey=B\nTitle=v\n",
+         {{RootKey::CurrentUser, "\\Software\\A"}, {RootKey::LocalMachine, hklm(8) + "\\B"}},
+         {{RootKey::LocalMachine, eightDeep}, {RootKey::CurrentUser, hklm(8) + "\\B"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Installation inst;
-        for (const auto& [root, key] : {std::pair{RootKey::LocalMachine, std::string("\\Software\\A")},
-                                        std::pair{RootKey::LocalMachine, std::string("\\Software\\A\\B")},
-                                        std::pair{RootKey::LocalMachine, eightDeep},
-                                        std::pair{RootKey::CurrentUser, std::string("\\B")}})
-            inst.Seed(root, key, {{"v", "1"}});
+        for (const Keys* keys : {&c.gone, &c.kept})
+            for (const auto& [root, key] : *keys)
+                inst.Seed(root, key, {{"v", "1"}});
         inst.Control(kSigned + "StandardReg=1\n[Registry]\n" + c.regs);
         EXPECT_FALSE(inst.Run().error);
         for (const auto& [root, key] : c.gone)
