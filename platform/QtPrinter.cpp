@@ -415,9 +415,12 @@ void QtPrinter::EndDoc()
     if (spoolFile_.empty())
         return;
     // The queue's paper under the queue's own name, the sheet turned as
-    // the job asked; the server's refusal is the error of EndDoc.
+    // the job asked; the server's refusal is the error of EndDoc. An
+    // instance, listed as "queue/instance", is the client's alone: the
+    // server takes its jobs for the queue.
     CupsJobRequest job;
-    job.Queue = names_[static_cast<std::size_t>(index_)];
+    const std::string& destination = names_[static_cast<std::size_t>(index_)];
+    job.Queue = destination.substr(0, destination.find('/'));
     job.File = spoolFile_;
     job.Title = title_;
     job.Media = printer_->pageLayout().pageSize().key().toStdString();

@@ -228,6 +228,37 @@ bool SplashShowsIn(const QImage& screen, const QRect& splashAt, const QRect& par
     return MeanDifference(screen.copy(part), picture.copy(part.translated(-splashAt.topLeft())), 0) < 2.0;
 }
 
+// No window manager, then openbox where it is installed.
+QStringList WindowManagers()
+{
+    QStringList managers{QString()};
+    if (!QStandardPaths::findExecutable("openbox").isEmpty())
+        managers << "openbox";
+    return managers;
+}
+
+// Starts the window manager named on x and waits until it has taken the
+// screen; nothing to do for an empty name. False when it did not start.
+bool StartWindowManager(const PrivateXServer& x, const QString& manager, QProcess& wm)
+{
+    if (manager.isEmpty())
+        return true;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.Display());
+    wm.setProcessEnvironment(env);
+    wm.start(manager, {});
+    if (!wm.waitForStarted(10000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!x.Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+        if (clock.elapsed() > 20000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 } // namespace
 
 // A modal box that opens while the splash is up (here the fatal one of a
@@ -238,26 +269,12 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
     test::EnsureApplication();
     const std::string exe = std::string(TOLV_BIN_DIR) + "/Tolvplan";
     ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
-    QStringList managers{QString()};
-    if (!QStandardPaths::findExecutable("openbox").isEmpty())
-        managers << "openbox";
-    for (const QString& manager : managers) {
+    for (const QString& manager : WindowManagers()) {
         SCOPED_TRACE(manager.isEmpty() ? "no window manager" : manager.toStdString());
         PrivateXServer x;
         ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
         QProcess wm;
-        if (!manager.isEmpty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("DISPLAY", x.Display());
-            wm.setProcessEnvironment(env);
-            wm.start(manager, {});
-            ASSERT_TRUE(wm.waitForStarted(10000));
-            QElapsedTimer clock;
-            clock.start();
-            while (!x.Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")
-                   && clock.elapsed() < 20000)
-                QThread::msleep(50);
-        }
+        ASSERT_TRUE(StartWindowManager(x, manager, wm));
 
         test::TempDir work;
         test::WriteBytes(work.file("Datei"), "kein Ordner");
@@ -294,5 +311,87 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
         wm.waitForFinished(10000);
         EXPECT_GE(withSplash, 2) << "too few screenshots while the splash showed";
         EXPECT_EQ(splashInFront, 0) << "the splash covered the box";
+    }
+}
+
+namespace {
+
+// The windows of x as decimal ids, from the bottom of the stack to its top:
+// the window manager's clients as it stacks them, or without one the
+// children of the root window.
+QStringList StackBottomToTop(const PrivateXServer& x, bool managed)
+{
+    QStringList ids;
+    if (managed) {
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x200006, 0x20000d, ..."
+        const QString line = x.Run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        for (const QString& id : line.section('#', 1).split(',', Qt::SkipEmptyParts))
+            ids << QString::number(id.trimmed().toULongLong(nullptr, 0));
+        return ids;
+    }
+    // xwininfo lists the children from the top of the stack down.
+    for (const QString& line : x.Run("xwininfo", {"-root", "-children"}).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith("0x"))
+            ids.prepend(QString::number(t.section(' ', 0, 0).toULongLong(nullptr, 0)));
+    }
+    return ids;
+}
+
+QString AbsoluteLeft(const PrivateXServer& x, const QString& id)
+{
+    for (const QString& line : x.Run("xwininfo", {"-id", id}).split('\n'))
+        if (line.contains("Absolute upper-left X:"))
+            return line.section(':', 1).trimmed();
+    return {};
+}
+
+} // namespace
+
+// The splash's fifteen ticks, given while a modal box of the program is open,
+// leave the box above the splash in the X server's stacking order, with no
+// window manager and with one.
+TEST(Splash, TicksWhileAModalBoxIsOpenLeaveTheBoxAboveTheSplash)
+{
+    test::EnsureApplication();
+    for (const QString& manager : WindowManagers()) {
+        const bool managed = !manager.isEmpty();
+        SCOPED_TRACE(managed ? manager.toStdString() : "no window manager");
+        PrivateXServer x;
+        ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+        QProcess wm;
+        ASSERT_TRUE(StartWindowManager(x, manager, wm));
+        QProcess probe;
+        ASSERT_TRUE(x.Start(probe, std::string(TOLV_BIN_DIR) + "/splash_modal_probe", {}, false));
+        QByteArray out;
+        while (!out.contains('\n') && probe.waitForReadyRead(30000))
+            out += probe.readAllStandardOutput();
+        const QList<QByteArray> words = out.trimmed().split(' ');
+        ASSERT_EQ(words.size(), 4) << out.toStdString() << probe.readAllStandardError().toStdString();
+        ASSERT_EQ(words[0], "ticked");
+        const QString splash = QString::fromLatin1(words[1]);
+        const QString box = QString::fromLatin1(words[2]);
+        const QString marker = QString::fromLatin1(words[3]);
+        if (managed) {
+            // The manager takes the requests in the order they were made:
+            // once it has moved the marker, it has dealt with the splash's.
+            const QString left = AbsoluteLeft(x, marker);
+            ASSERT_FALSE(left.isEmpty());
+            x.Run("xdotool", {"windowmove", marker, "100", "100"});
+            QElapsedTimer clock;
+            clock.start();
+            while (AbsoluteLeft(x, marker) == left) {
+                ASSERT_LT(clock.elapsed(), 20000) << "the window manager did not move the marker";
+                QThread::msleep(20);
+            }
+        }
+        const QStringList stack = StackBottomToTop(x, managed);
+        EXPECT_TRUE(stack.contains(splash)) << stack.join(' ').toStdString();
+        EXPECT_TRUE(stack.contains(box)) << stack.join(' ').toStdString();
+        EXPECT_GT(stack.indexOf(box), stack.indexOf(splash)) << "the splash lies above the box";
+        probe.kill();
+        probe.waitForFinished(10000);
+        wm.terminate();
+        wm.waitForFinished(10000);
     }
 }

@@ -68,7 +68,7 @@ CupsServer::CupsServer()
     // The scheduler runs its filters as another user when started as root:
     // they must reach the folders and write the printed files.
     ::chmod(dir_.c_str(), 0755);
-    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out", "ppd"}) {
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out", "ppd", "home", "home/.cups"}) {
         fs::create_directory(dir_ / sub);
         ::chmod((dir_ / sub).c_str(), 01777);
     }
@@ -88,6 +88,7 @@ CupsServer::CupsServer()
 
     cupsd_ = cupsd;
     ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
     failure_ = start();
 }
 
@@ -157,6 +158,13 @@ std::string CupsServer::addQueue(const std::string& name, const std::string& dri
     if (out.find("QUEUE-ADDED") != std::string::npos)
         return {};
     return out.empty() ? "lpadmin failed" : out;
+}
+
+std::string CupsServer::addInstance(const std::string& queue, const std::string& instance)
+{
+    std::ofstream lpoptions(dir_ / "home" / ".cups" / "lpoptions", std::ios::app);
+    lpoptions << "Dest " << queue << "/" << instance << "\n";
+    return lpoptions.good() ? std::string() : "lpoptions not written";
 }
 
 std::string CupsServer::setDefault(const std::string& name)

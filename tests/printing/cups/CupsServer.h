@@ -2,7 +2,9 @@
 // A CUPS scheduler of the test's own: configuration, spool, logs and
 // printed files in a temporary folder, reached through its own socket.
 // Nothing outside the folder is touched. CUPS_SERVER points at it for the
-// rest of the process.
+// rest of the process, and HOME at a folder beside it, so that the print
+// system's client reads the destinations' options (lpoptions) of the test's
+// own and never the user's.
 #include "platform/QtPrinter.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@ public:
     // Adds an enabled queue with the driver (an lpinfo -m name) that prints
     // into the file out/<name>; empty on success, else lpadmin's words.
     std::string addQueue(const std::string& name, const std::string& driver);
+    // Adds an instance of a queue ("queue/instance", as lpoptions names it)
+    // to the client's destinations; empty on success.
+    std::string addInstance(const std::string& queue, const std::string& instance);
     // Makes the queue the server's default destination; empty on success.
     std::string setDefault(const std::string& name);
     // The file a queue prints into.

@@ -1,7 +1,8 @@
 // A job the print server does not take, printed from the preview's toolbar
 // as a user would: the queue rejects jobs, it was deleted after the printer
 // list was read, or the server is down. The user is told why, nothing is
-// printed, and the next job to a good queue prints whole.
+// printed, and the next job to a good queue prints whole. A queue's
+// instance is no such queue.
 #include "CupsServer.h"
 
 #include "platform/Dialogs.h"
@@ -144,6 +145,23 @@ TEST_F(RefusedJobTest, ARefusedJobIsToldAndTheNextJobToAGoodQueuePrintsWhole)
         EXPECT_EQ(Count(out, "\n%%Page: "), 3);
         EXPECT_NE(out.find("%%Pages: 3"), std::string::npos);
     }
+}
+
+// An instance of a queue (a name and options of the user's own for it,
+// listed as "queue/instance") takes its jobs to its queue: the print server
+// knows only the queue.
+TEST_F(RefusedJobTest, AQueuesInstancePrintsOnItsQueue)
+{
+    auto& server = SharedCupsServer();
+    ASSERT_EQ(server.addInstance(Good, "Entwurf"), "");
+    printer->Refresh();
+    std::filesystem::remove(server.output(Good));
+    dialogs.clearCalls();
+    PrintOn(std::string(Good) + "/Entwurf");
+    for (const auto& box : dialogs.messageBoxes())
+        ADD_FAILURE() << box.text;
+    ASSERT_TRUE(server.waitIdle()) << server.errorLog();
+    EXPECT_EQ(Count(Printed(Good), "\n%%Page: "), 3);
 }
 
 // A queue deleted after the program read the list is not offered by the
