@@ -117,6 +117,9 @@ PrinterSetupWindow::PrinterSetupWindow(const PrinterSetupRequest& request, QWidg
     layout->addLayout(form);
     layout->addWidget(orientation);
     layout->addWidget(OkCancel(this));
+    // With short queue and paper names the window would be narrower than its
+    // caption, which a window manager then cuts ("Drucke…htung").
+    setMinimumWidth(360);
 }
 
 void PrinterSetupWindow::FillPapers(int printer, const Paper& keep)
