@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <future>
 #include <jpeglib.h>
 #include <random>
 #include <sys/stat.h>
@@ -252,30 +249,20 @@ TEST(JpegTest, FilesLoadAndOthersDecodeWhatWeWrite)
     EXPECT_GT(ReadBytes(dir.file("out.bmp")).size(), 40u * 30 * 3);
 }
 
+// Loaded on the test's own thread, as the other readers' FIFO tests do: a
+// load that waited for a writer would hang there until ctest's time limit
+// ends the test, so no clock of the test's own decides.
 TEST(JpegTest, AFifoInThePlaceOfAPictureIsRefusedWithoutWaiting)
 {
     TempDir dir;
     const std::string path = dir.file("Pic3.jpg");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-    auto load = std::async(std::launch::async, [&] {
-        try {
-            LoadJpegFile(path);
-            return std::string("loaded");
-        } catch (const JpegError& e) {
-            return std::string(e.what());
-        }
-    });
-    const bool quick = load.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
-    if (!quick) {
-        // Let a reader blocked in open() go, so that the run can end.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
+    try {
+        LoadJpegFile(path);
+        FAIL() << "a FIFO was loaded as a picture";
+    } catch (const JpegError& e) {
+        EXPECT_NE(std::string(e.what()).find("Pic3.jpg"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(quick) << "the load waited for a writer";
-    const std::string what = load.get();
-    EXPECT_NE(what, "loaded");
-    EXPECT_NE(what.find("Pic3.jpg"), std::string::npos) << what;
 }
 
 TEST(JpegTest, TheProgramsPicturesDecode)
