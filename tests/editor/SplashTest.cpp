@@ -338,7 +338,10 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
             held.LetRun();
         ASSERT_TRUE(box) << "the fatal box did not show";
 
-        // The splash shows for fifteen more ticks at most, each between two looks.
+        // The splash shows for fifteen more ticks at most, each between two
+        // looks. A box just mapped has not drawn itself yet and shows what
+        // lies below it: the looks count from the first that shows it drawn.
+        bool boxDrawn = false;
         int withSplash = 0, splashInFront = 0;
         for (int look = 0; look < 100 && held.Hold(); ++look, held.LetRun()) {
             const QImage screen = x.Screenshot();
@@ -350,9 +353,13 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
             ASSERT_FALSE(below.isEmpty()) << "the box reaches below the splash";
             if (!SplashShowsIn(screen, *splash, below))
                 continue;
-            ++withSplash;
             // ...and not where the box lies over it.
-            if (SplashShowsIn(screen, *splash, *box & *splash))
+            const bool covered = SplashShowsIn(screen, *splash, *box & *splash);
+            boxDrawn = boxDrawn || !covered;
+            if (!boxDrawn)
+                continue;
+            ++withSplash;
+            if (covered)
                 ++splashInFront;
         }
         held.Release();
@@ -360,6 +367,7 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
         program.waitForFinished(10000);
         wm.terminate();
         wm.waitForFinished(10000);
+        EXPECT_TRUE(boxDrawn) << "the box never showed over the splash";
         EXPECT_GE(withSplash, 2) << "too few screenshots while the splash showed";
         EXPECT_EQ(splashInFront, 0) << "the splash covered the box";
     }
