@@ -242,8 +242,7 @@ TEST(JpegTest, FilesLoadAndOthersDecodeWhatWeWrite)
     WriteBytes(dir.file("bad.jpg"), "\xFF\xD8\xFF");
     EXPECT_THROW(LoadJpegFile(dir.file("bad.jpg")), JpegError);
 
-    if (std::system("command -v djpeg >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "djpeg not installed";
+    ASSERT_EQ(std::system("command -v djpeg >/dev/null 2>&1"), 0) << "set-up installs djpeg (libjpeg-turbo-progs)";
     const std::string cmd = "djpeg -bmp '" + path + "' > '" + dir.file("out.bmp") + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_GT(ReadBytes(dir.file("out.bmp")).size(), 40u * 30 * 3);
