@@ -10,7 +10,9 @@ endif()
 # GCC 12 at -O3 (the Release build) inlines std::string's insertion at the
 # front ("F" + number, text.insert(0, " ")) and reports the copy inside the
 # library's header as overlapping, which it cannot be: a false report of
-# that compiler's library, turned off for it alone.
+# that compiler's library, turned off for it alone. It is not one file's:
+# the idiom is everywhere, and the Release build reports it in ten files
+# of the libraries, the tests and the benchmarks (none at -O2).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict)

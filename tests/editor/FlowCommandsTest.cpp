@@ -646,14 +646,10 @@ TEST_F(FlowCommands, AboutDuringTheSplashStopsItsTimerAndShowsTheBoxModally)
                           return true;
                       },
                       [&](QWidget* w) {
-                          // Well past the splash's 1.6 s the box is still up.
-                          static QElapsedTimer clock;
-                          if (!clock.isValid())
-                              clock.start();
-                          if (clock.elapsed() < 1800)
-                              return false;
+                          // Its timer stopped, nothing hides the box but its button.
                           EXPECT_EQ(w, &splash);
                           EXPECT_TRUE(splash.isVisible());
+                          EXPECT_FALSE(splash.Timer1->isActive());
                           ClickLater(splash.OKButton);
                           return true;
                       }});

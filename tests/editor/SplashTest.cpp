@@ -19,8 +19,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+
+#include <signal.h>
+#include <sys/types.h>
 
 using namespace tolv;
 using tolv::test::PrivateXServer;
@@ -79,28 +83,27 @@ TEST(Splash, SixteenthTickHidesAndStopsTheTimer)
     EXPECT_FALSE(box.Timer1->isActive());
 }
 
-TEST(Splash, HidesItselfAfterAboutOnePointSixSeconds)
+// Its own timer, at 100 ms, drives it: fifteen raises, then hidden and
+// stopped, 1.6 s after it came up. The test waits for the state, not for a
+// time; the limit only ends a wait that would hang.
+TEST(Splash, ItsOwnTimerHidesItAfterFifteenRaises)
 {
     test::EnsureApplication();
     TAboutBox box;
     box.show();
-    QElapsedTimer clock;
-    clock.start();
+    ASSERT_TRUE(box.Timer1->isActive());
+    EXPECT_EQ(box.Timer1->interval(), 100);
     QEventLoop loop;
     QTimer poll;
-    qint64 hiddenAfter = -1;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!box.isVisible()) {
-            hiddenAfter = clock.elapsed();
+        if (!box.isVisible())
             loop.quit();
-        } else if (clock.elapsed() > 8000) {
-            loop.quit();
-        }
     });
     poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
-    ASSERT_GE(hiddenAfter, 0) << "splash never hid";
-    EXPECT_GE(hiddenAfter, 1450);
+    ASSERT_FALSE(box.isVisible()) << "the splash never hid";
+    EXPECT_FALSE(box.Timer1->isActive());
     EXPECT_EQ(box.Ticker().Count(), 15);
 }
 
@@ -128,6 +131,66 @@ bool ShowsTheBoxInFront(const QImage& screen)
     const QPoint boxAt((PrivateXServer::Width - 1) / 2 - 369 / 2, (PrivateXServer::Height - 1) / 2 - 359 / 2);
     return MeanDifference(screen.copy(QRect(boxAt, picture.size())), picture, 170) < 2.0;
 }
+
+// Holds a started program still while the test looks at the screen, and
+// lets it run for a moment between two looks. The splash's timer (100 ms)
+// then ticks at most once between two looks, however long a look takes on
+// a busy machine: the looks see every state the splash passes through, and
+// a state that lasts some ticks is seen that many times.
+class HeldBetweenLooks {
+public:
+    explicit HeldBetweenLooks(const QProcess& program) : pid_(pid_t(program.processId())) {}
+    ~HeldBetweenLooks()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+    }
+    HeldBetweenLooks(const HeldBetweenLooks&) = delete;
+    HeldBetweenLooks& operator=(const HeldBetweenLooks&) = delete;
+
+    // Stops the program; false when it has ended.
+    bool Hold()
+    {
+        if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0)
+            return false;
+        // The stop is delivered on its own time: the look waits for it.
+        for (;;) {
+            const char state = State();
+            if (state == 'T')
+                return true;
+            if (state == 0 || state == 'Z')
+                return false;
+            QThread::usleep(500);
+        }
+    }
+    // Lets it run on for good, before it is ended.
+    void Release()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+    // Lets it run for a moment, shorter than a tick.
+    void LetRun()
+    {
+        ::kill(pid_, SIGCONT);
+        QThread::msleep(30);
+    }
+
+private:
+    // The state letter of /proc/<pid>/stat; 0 when the process is gone.
+    char State() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return 0;
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : char(0);
+    }
+
+    pid_t pid_;
+};
 
 } // namespace
 
@@ -170,19 +233,21 @@ TEST(Splash, ShowsInFrontOfTheMainWindowOnAnXServerThenHides)
 
     bool mainSeen = false, inFrontOfMain = false, hidden = false;
     QImage last;
-    QElapsedTimer clock;
-    clock.start();
-    while (!hidden && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-        last = x.Screenshot();
-        if (last.isNull())
-            break;
-        const bool mainShown = last.pixel(mainOnly) != qRgb(0, 0, 0);
-        mainSeen = mainSeen || mainShown;
-        if (mainShown && ShowsTheBoxInFront(last))
-            inFrontOfMain = true;
-        else if (inFrontOfMain)
-            hidden = true;
-        QThread::msleep(50);
+    {
+        HeldBetweenLooks held(program);
+        // The limit only ends a run that would hang: a start takes some
+        // dozen looks, the splash some more.
+        for (int look = 0; !hidden && look < 2000 && held.Hold(); ++look, held.LetRun()) {
+            last = x.Screenshot();
+            if (last.isNull())
+                break;
+            const bool mainShown = last.pixel(mainOnly) != qRgb(0, 0, 0);
+            mainSeen = mainSeen || mainShown;
+            if (mainShown && ShowsTheBoxInFront(last))
+                inFrontOfMain = true;
+            else if (inFrontOfMain)
+                hidden = true;
+        }
     }
     program.terminate();
     program.waitForFinished(10000);
@@ -281,16 +346,21 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
         QProcess program;
         ASSERT_TRUE(x.Start(program, exe, {QString::fromStdString(work.file("Datei/Arbeit"))}, false));
 
+        // Held from the start, so that the box is found before the splash
+        // has ticked more than once with it; the limits only end a run that
+        // would hang.
+        HeldBetweenLooks held(program);
         std::optional<QRect> box;
-        QElapsedTimer clock;
-        clock.start();
-        while (!(box = MappedWindow(x, "^Schwerer Fehler")) && clock.elapsed() < 30000
-               && program.state() == QProcess::Running)
-            QThread::msleep(20);
+        for (int look = 0; look < 2000 && held.Hold() && !(box = MappedWindow(x, "^Schwerer Fehler")); ++look)
+            held.LetRun();
         ASSERT_TRUE(box) << "the fatal box did not show";
 
+        // The splash shows for fifteen more ticks at most, each between two
+        // looks. A box just mapped has not drawn itself yet and shows what
+        // lies below it: the looks count from the first that shows it drawn.
+        bool boxDrawn = false;
         int withSplash = 0, splashInFront = 0;
-        for (clock.restart(); clock.elapsed() < 2500;) {
+        for (int look = 0; look < 100 && held.Hold(); ++look, held.LetRun()) {
             const QImage screen = x.Screenshot();
             const std::optional<QRect> splash = MappedWindow(x, "^About: Tolvaria");
             if (!splash || screen.isNull())
@@ -300,15 +370,21 @@ TEST(Splash, AModalBoxOfTheProgramStaysInFrontOfTheSplashOnAnXServer)
             ASSERT_FALSE(below.isEmpty()) << "the box reaches below the splash";
             if (!SplashShowsIn(screen, *splash, below))
                 continue;
-            ++withSplash;
             // ...and not where the box lies over it.
-            if (SplashShowsIn(screen, *splash, *box & *splash))
+            const bool covered = SplashShowsIn(screen, *splash, *box & *splash);
+            boxDrawn = boxDrawn || !covered;
+            if (!boxDrawn)
+                continue;
+            ++withSplash;
+            if (covered)
                 ++splashInFront;
         }
+        held.Release();
         program.kill();
         program.waitForFinished(10000);
         wm.terminate();
         wm.waitForFinished(10000);
+        EXPECT_TRUE(boxDrawn) << "the box never showed over the splash";
         EXPECT_GE(withSplash, 2) << "too few screenshots while the splash showed";
         EXPECT_EQ(splashInFront, 0) << "the splash covered the box";
     }

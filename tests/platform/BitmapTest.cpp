@@ -229,8 +229,7 @@ TEST(BitmapTest, SaveBmpWritesAFileOthersRead)
     SaveBmp(mono, dir.file("mono.bmp"));
     EXPECT_EQ(ReadBytes(dir.file("mono.bmp")).size(), 14u + 40 + 8 + 4 * 2);
 
-    if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick not installed";
+    ASSERT_TRUE(HaveImageMagick()) << "set-up installs ImageMagick";
     EXPECT_EQ(Identify(path), "3 2 srgb(255,0,0) srgb(0,0,255)");
     EXPECT_EQ(Identify(dir.file("mono.bmp")).substr(0, 4), "3 2 ");
 }

@@ -56,10 +56,10 @@ TEST(FontFaceMatch, PostScriptFlavouredFacesAreNotTrueType)
     auto cff = FontFace::Match("Nimbus Sans", false, false);
     ASSERT_TRUE(cff);
     EXPECT_FALSE(cff->IsTrueType()) << cff->FilePath();
+    // Set-up installs it (fonts-urw-base35): a face that does not open is a fault.
     auto type1 = FontFace::Open("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb");
-    if (type1) {
-        EXPECT_FALSE(type1->IsTrueType());
-    }
+    ASSERT_TRUE(type1);
+    EXPECT_FALSE(type1->IsTrueType());
     const FontTextMetrics tm = cff->TextMetrics(133, Latin1Codes(), false);
     EXPECT_FALSE(tm.PitchAndFamily & kTrueTypeFont);
     EXPECT_TRUE(tm.PitchAndFamily & kVectorFont);

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <future>
 #include <jpeglib.h>
 #include <random>
 #include <sys/stat.h>
@@ -245,37 +242,26 @@ TEST(JpegTest, FilesLoadAndOthersDecodeWhatWeWrite)
     WriteBytes(dir.file("bad.jpg"), "\xFF\xD8\xFF");
     EXPECT_THROW(LoadJpegFile(dir.file("bad.jpg")), JpegError);
 
-    if (std::system("command -v djpeg >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "djpeg not installed";
+    ASSERT_EQ(std::system("command -v djpeg >/dev/null 2>&1"), 0) << "set-up installs djpeg (libjpeg-turbo-progs)";
     const std::string cmd = "djpeg -bmp '" + path + "' > '" + dir.file("out.bmp") + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_GT(ReadBytes(dir.file("out.bmp")).size(), 40u * 30 * 3);
 }
 
+// Loaded on the test's own thread, as the other readers' FIFO tests do: a
+// load that waited for a writer would hang there until ctest's time limit
+// ends the test, so no clock of the test's own decides.
 TEST(JpegTest, AFifoInThePlaceOfAPictureIsRefusedWithoutWaiting)
 {
     TempDir dir;
     const std::string path = dir.file("Pic3.jpg");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-    auto load = std::async(std::launch::async, [&] {
-        try {
-            LoadJpegFile(path);
-            return std::string("loaded");
-        } catch (const JpegError& e) {
-            return std::string(e.what());
-        }
-    });
-    const bool quick = load.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
-    if (!quick) {
-        // Let a reader blocked in open() go, so that the run can end.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
+    try {
+        LoadJpegFile(path);
+        FAIL() << "a FIFO was loaded as a picture";
+    } catch (const JpegError& e) {
+        EXPECT_NE(std::string(e.what()).find("Pic3.jpg"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(quick) << "the load waited for a writer";
-    const std::string what = load.get();
-    EXPECT_NE(what, "loaded");
-    EXPECT_NE(what.find("Pic3.jpg"), std::string::npos) << what;
 }
 
 TEST(JpegTest, TheProgramsPicturesDecode)

@@ -80,12 +80,14 @@ struct Flow : Installation {
         program->Welcome->Button2->click();
         program->UnInst->Timer1Timer();
     }
-    // Waits (for the progress window's timer) until the condition holds.
+    // Waits (for the progress window's timer, a second) until the condition
+    // holds. The limit only ends a wait that would hang: a busy machine may
+    // hold the tick back for seconds.
     bool WaitFor(const std::function<bool()>& done)
     {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 5000)
+        while (!done() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }

@@ -1,5 +1,5 @@
 // For the splash test on a private X server: shows the about box, covers it
-// with a window over the whole screen, lets both paint, then gives the box
+// with a window over the whole screen, lets it paint, then gives the box
 // one tick of its timer and processes no event after it. What the screen
 // shows then is what that tick alone did. Writes "ticked" when it is done
 // and ends when its standard input closes.
@@ -28,9 +28,11 @@ int main(int argc, char** argv)
     clock.start();
     while (!(cover.windowHandle() && cover.windowHandle()->isExposed()) && clock.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    // Whatever the cover's first paint brought along has gone out by now.
-    for (clock.restart(); clock.elapsed() < 300;)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The cover painted now, and on the screen: the server answers the
+    // round trip of sync() only after it has drawn what came before.
+    QApplication::processEvents();
+    cover.repaint();
+    QGuiApplication::sync();
 
     box.Timer1Timer();
     std::puts("ticked");

@@ -300,10 +300,17 @@ TEST_F(PreviewTest, PageWithoutSizeIsHiddenAndTinyBoxesGiveNoNegativeSizes)
 
     job.SetPageWidth(4960);
     EXPECT_TRUE(preview.Panel()->isVisible());
-    preview.resize(10, 10);
-    EXPECT_GE(preview.Panel()->width(), 0);
-    EXPECT_GE(preview.Panel()->height(), 0);
-    preview.Panel()->grab();  // paints without faulting
+    // The page's size is worked out before the widget takes it (a widget
+    // never takes a negative one) and gives the scale: it is seen there.
+    for (const TViewMode mode : {vmWholePage, vmPageWidth, vmCustom}) {
+        SCOPED_TRACE(int(mode));
+        preview.SetViewMode(mode);
+        preview.resize(10, 10);
+        EXPECT_GE(preview.ViewScale(), 0);
+        EXPECT_GE(preview.HorzRange(), 0);
+        EXPECT_GE(preview.VertRange(), 0);
+        preview.Panel()->grab();   // paints without faulting
+    }
 }
 
 TEST_F(PreviewTest, ResizeRendersAgainAndCustomScrollsBackToTheCorner)
