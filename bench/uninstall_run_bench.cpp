@@ -129,15 +129,15 @@ private:
     fs::path root_;
 };
 
-// Args: files present, FileCount (-1: the highest number present).
-void BM_FileEntries(benchmark::State& state)
+// Times the run over a tree that make() lays out afresh each time; a run
+// that fails or leaves a listed file ends the benchmark.
+template <typename Make>
+void TimeFileRuns(benchmark::State& state, int entries, Make make)
 {
-    const int entries = int(state.range(0));
-    const long long count = state.range(1) < 0 ? entries - 1 : state.range(1);
     Tree tree;
     for (auto _ : state) {
         state.PauseTiming();
-        tree.MakeFiles(entries, count);
+        make(tree);
         state.ResumeTiming();
         const uninst::RunResult r = tree.Run();
         state.PauseTiming();
@@ -148,6 +148,14 @@ void BM_FileEntries(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * entries);
+}
+
+// Args: files present, FileCount (-1: the highest number present).
+void BM_FileEntries(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const long long count = state.range(1) < 0 ? entries - 1 : state.range(1);
+    TimeFileRuns(state, entries, [&](Tree& tree) { tree.MakeFiles(entries, count); });
 }
 BENCHMARK(BM_FileEntries)
     ->ArgNames({"files", "count"})
@@ -162,20 +170,7 @@ BENCHMARK(BM_FileEntries)
 void BM_FileSpellings(benchmark::State& state)
 {
     const int entries = int(state.range(0));
-    Tree tree;
-    for (auto _ : state) {
-        state.PauseTiming();
-        tree.MakeSpellings(entries);
-        state.ResumeTiming();
-        const uninst::RunResult r = tree.Run();
-        state.PauseTiming();
-        if (!r.finished || r.error || !tree.FilesGone()) {
-            state.SkipWithError("the run left the listed file or failed");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * entries);
+    TimeFileRuns(state, entries, [&](Tree& tree) { tree.MakeSpellings(entries); });
 }
 BENCHMARK(BM_FileSpellings)->ArgNames({"spellings"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
