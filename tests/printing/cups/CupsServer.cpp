@@ -15,6 +15,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -68,7 +69,7 @@ CupsServer::CupsServer()
     // The scheduler runs its filters as another user when started as root:
     // they must reach the folders and write the printed files.
     ::chmod(dir_.c_str(), 0755);
-    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out", "ppd", "home", "home/.cups"}) {
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out", "ppd"}) {
         fs::create_directory(dir_ / sub);
         ::chmod((dir_ / sub).c_str(), 01777);
     }
@@ -88,7 +89,6 @@ CupsServer::CupsServer()
 
     cupsd_ = cupsd;
     ::setenv("CUPS_SERVER", socket.c_str(), 1);
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
     failure_ = start();
 }
 
@@ -162,7 +162,14 @@ std::string CupsServer::addQueue(const std::string& name, const std::string& dri
 
 std::string CupsServer::addInstance(const std::string& queue, const std::string& instance)
 {
-    std::ofstream lpoptions(dir_ / "home" / ".cups" / "lpoptions", std::ios::app);
+    // HOME is the test program's own folder: the user's lpoptions stay out.
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return "HOME is not set";
+    const fs::path cups = fs::path(home) / ".cups";
+    std::error_code ec;
+    fs::create_directories(cups, ec);
+    std::ofstream lpoptions(cups / "lpoptions", std::ios::app);
     lpoptions << "Dest " << queue << "/" << instance << "\n";
     return lpoptions.good() ? std::string() : "lpoptions not written";
 }

@@ -2,9 +2,8 @@
 // A CUPS scheduler of the test's own: configuration, spool, logs and
 // printed files in a temporary folder, reached through its own socket.
 // Nothing outside the folder is touched. CUPS_SERVER points at it for the
-// rest of the process, and HOME at a folder beside it, so that the print
-// system's client reads the destinations' options (lpoptions) of the test's
-// own and never the user's.
+// rest of the process. The client reads the destinations' options
+// (lpoptions) from the test program's own HOME, never the user's.
 #include "platform/QtPrinter.h"
 
 #include <gtest/gtest.h>
