@@ -130,9 +130,9 @@ private:
 };
 
 // Times the run over a tree that make() lays out afresh each time; a run
-// that fails or leaves a listed file ends the benchmark.
-template <typename Make>
-void TimeFileRuns(benchmark::State& state, int entries, Make make)
+// that fails, or that done() finds left something listed, ends the benchmark.
+template <typename Make, typename Done>
+void TimeRuns(benchmark::State& state, Make make, Done done, const char* what)
 {
     Tree tree;
     for (auto _ : state) {
@@ -141,21 +141,24 @@ void TimeFileRuns(benchmark::State& state, int entries, Make make)
         state.ResumeTiming();
         const uninst::RunResult r = tree.Run();
         state.PauseTiming();
-        if (!r.finished || r.error || !tree.FilesGone()) {
-            state.SkipWithError("the run left listed files or failed");
+        if (!r.finished || r.error || !done(tree)) {
+            state.SkipWithError(what);
             break;
         }
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * entries);
 }
+
+bool FilesGone(const Tree& tree) { return tree.FilesGone(); }
 
 // Args: files present, FileCount (-1: the highest number present).
 void BM_FileEntries(benchmark::State& state)
 {
     const int entries = int(state.range(0));
     const long long count = state.range(1) < 0 ? entries - 1 : state.range(1);
-    TimeFileRuns(state, entries, [&](Tree& tree) { tree.MakeFiles(entries, count); });
+    TimeRuns(state, [&](Tree& tree) { tree.MakeFiles(entries, count); }, FilesGone,
+             "the run left listed files or failed");
+    state.SetItemsProcessed(state.iterations() * entries);
 }
 BENCHMARK(BM_FileEntries)
     ->ArgNames({"files", "count"})
@@ -170,7 +173,9 @@ BENCHMARK(BM_FileEntries)
 void BM_FileSpellings(benchmark::State& state)
 {
     const int entries = int(state.range(0));
-    TimeFileRuns(state, entries, [&](Tree& tree) { tree.MakeSpellings(entries); });
+    TimeRuns(state, [&](Tree& tree) { tree.MakeSpellings(entries); }, FilesGone,
+             "the run left the listed file or failed");
+    state.SetItemsProcessed(state.iterations() * entries);
 }
 BENCHMARK(BM_FileSpellings)->ArgNames({"spellings"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -181,9 +186,7 @@ void BM_RegistrySections(benchmark::State& state)
 {
     const long long count = state.range(0);
     const int present = int(state.range(1));
-    Tree tree;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto make = [&](Tree& tree) {
         std::string regs = "[Registry]\r\nRegCount=" + std::to_string(count) + "\r\n";
         for (int s = 1; s <= present; ++s) {
             const long long i = count / present * s;
@@ -192,31 +195,25 @@ void BM_RegistrySections(benchmark::State& state)
             regs += "Title=v\r\n";
         }
         tree.MakeFiles(0, -1, "StandardReg=1\r\n");
-        {
-            std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << regs;
-            uninst::TRegistry reg(tree.Registry());
-            reg.SetRootKey(uninst::RootKey::CurrentUser);
-            for (int s = 1; s < present; ++s) {
-                reg.OpenKey("\\Software\\Bench\\S" + std::to_string(s), true);
-                reg.WriteString("v", "1");
-                reg.WriteString("keep", "1");
-            }
-        }
-        state.ResumeTiming();
-        const uninst::RunResult r = tree.Run();
-        state.PauseTiming();
+        std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << regs;
         uninst::TRegistry reg(tree.Registry());
         reg.SetRootKey(uninst::RootKey::CurrentUser);
-        bool ok = r.finished && !r.error;
-        for (int s = 1; s < present && ok; ++s)
-            ok = reg.OpenKey("\\Software\\Bench\\S" + std::to_string(s), false) && !reg.ValueExists("v") &&
-                 reg.ValueExists("keep");
-        if (!ok) {
-            state.SkipWithError("the run left listed values or failed");
-            break;
+        for (int s = 1; s < present; ++s) {
+            reg.OpenKey("\\Software\\Bench\\S" + std::to_string(s), true);
+            reg.WriteString("v", "1");
+            reg.WriteString("keep", "1");
         }
-        state.ResumeTiming();
-    }
+    };
+    const auto done = [&](const Tree& tree) {
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::CurrentUser);
+        for (int s = 1; s < present; ++s)
+            if (!reg.OpenKey("\\Software\\Bench\\S" + std::to_string(s), false) || reg.ValueExists("v") ||
+                !reg.ValueExists("keep"))
+                return false;
+        return true;
+    };
+    TimeRuns(state, make, done, "the run left listed values or failed");
 }
 BENCHMARK(BM_RegistrySections)
     ->ArgNames({"count", "present"})
@@ -232,9 +229,7 @@ void BM_RegistryGaps(benchmark::State& state)
 {
     const int present = int(state.range(0));
     const long long count = INT_MAX;
-    Tree tree;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto make = [&](Tree& tree) {
         std::string regs = "[Registry]\r\nRegCount=" + std::to_string(count) + "\r\n";
         for (int s = 1; s <= present; ++s) {
             regs += "[Reg" + std::to_string(count / present * s) + "]\r\nRoot=HKCU\r\n";
@@ -243,25 +238,18 @@ void BM_RegistryGaps(benchmark::State& state)
         }
         tree.MakeFiles(0, -1, "StandardReg=1\r\n");
         std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << regs;
-        {
-            uninst::TRegistry reg(tree.Registry());
-            reg.SetRootKey(uninst::RootKey::CurrentUser);
-            reg.OpenKey("\\Software\\Bench", true);
-            reg.WriteString("v", "1");
-            reg.WriteString("keep", "1");
-        }
-        state.ResumeTiming();
-        const uninst::RunResult r = tree.Run();
-        state.PauseTiming();
         uninst::TRegistry reg(tree.Registry());
         reg.SetRootKey(uninst::RootKey::CurrentUser);
-        if (!r.finished || r.error || !reg.OpenKey("\\Software\\Bench", false) || reg.ValueExists("v") ||
-            !reg.ValueExists("keep")) {
-            state.SkipWithError("the run left the listed value or failed");
-            break;
-        }
-        state.ResumeTiming();
-    }
+        reg.OpenKey("\\Software\\Bench", true);
+        reg.WriteString("v", "1");
+        reg.WriteString("keep", "1");
+    };
+    const auto done = [](const Tree& tree) {
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::CurrentUser);
+        return reg.OpenKey("\\Software\\Bench", false) && !reg.ValueExists("v") && reg.ValueExists("keep");
+    };
+    TimeRuns(state, make, done, "the run left the listed value or failed");
 }
 BENCHMARK(BM_RegistryGaps)->ArgNames({"present"})->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -271,38 +259,31 @@ void BM_WebList(benchmark::State& state)
     const int entries = int(state.range(0));
     const long long count = state.range(1);
     const std::string web = "\\Software\\quorran\\Pakoreth_UPD_WEB";
-    Tree tree;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto make = [&](Tree& tree) {
         tree.MakeFiles(0, -1, "UpdateFromTheWeb=1\r\n");
         std::ofstream(tree.Control(), std::ios::binary | std::ios::app) << "[UpdateFromTheWeb]\r\nProgramID=id1\r\n";
-        {
-            uninst::TRegistry reg(tree.Registry());
-            reg.SetRootKey(uninst::RootKey::LocalMachine);
-            reg.OpenKey(web, true);
-            reg.WriteString("SetupCount", std::to_string(count));
-            for (int i = 1; i <= entries; ++i) {
-                reg.OpenKey(web + "\\Program" + std::to_string(i), true);
-                reg.WriteString("UpdateID", "id" + std::to_string(i));
-            }
-        }
-        state.ResumeTiming();
-        const uninst::RunResult r = tree.Run();
-        state.PauseTiming();
         uninst::TRegistry reg(tree.Registry());
         reg.SetRootKey(uninst::RootKey::LocalMachine);
-        bool ok = r.finished && !r.error && reg.OpenKey(web, false) &&
-                  reg.ReadString("SetupCount") == std::to_string(count - 1) &&
-                  !reg.KeyExists(web + "\\Program" + std::to_string(entries));
-        for (int i = 1; i < entries && ok; ++i)
-            ok = reg.OpenKey(web + "\\Program" + std::to_string(i), false) &&
-                 reg.ReadString("UpdateID") == "id" + std::to_string(i + 1);
-        if (!ok) {
-            state.SkipWithError("the run left the web-update list wrong or failed");
-            break;
+        reg.OpenKey(web, true);
+        reg.WriteString("SetupCount", std::to_string(count));
+        for (int i = 1; i <= entries; ++i) {
+            reg.OpenKey(web + "\\Program" + std::to_string(i), true);
+            reg.WriteString("UpdateID", "id" + std::to_string(i));
         }
-        state.ResumeTiming();
-    }
+    };
+    const auto done = [&](const Tree& tree) {
+        uninst::TRegistry reg(tree.Registry());
+        reg.SetRootKey(uninst::RootKey::LocalMachine);
+        if (!reg.OpenKey(web, false) || reg.ReadString("SetupCount") != std::to_string(count - 1) ||
+            reg.KeyExists(web + "\\Program" + std::to_string(entries)))
+            return false;
+        for (int i = 1; i < entries; ++i)
+            if (!reg.OpenKey(web + "\\Program" + std::to_string(i), false) ||
+                reg.ReadString("UpdateID") != "id" + std::to_string(i + 1))
+                return false;
+        return true;
+    };
+    TimeRuns(state, make, done, "the run left the web-update list wrong or failed");
 }
 BENCHMARK(BM_WebList)
     ->ArgNames({"entries", "count"})
